@@ -1,0 +1,229 @@
+// Real: the 48-bit floating-point number every computation of the programs uses.
+//
+// Value set: zero, or ±(1 + f/2^39)·2^(e−129) with e in 1..255 and f in 0..2^39−1.
+// No negative zero, no infinity, no NaN, no gradual underflow.
+//
+// Representation: the 48 bits packed in a uint64_t, sign at bit 47, exponent in
+// bits 39..46, fraction in bits 0..38. Zero is the all-zero pattern, so the
+// magnitude of two values orders like their low 47 bits.
+//
+// Every arithmetic result goes through one rounding routine, roundToReal: the
+// exact result (an integer times a power of two) is rounded to 40 significant
+// bits with ties away from zero, then the exponent range is checked. With ties
+// away from zero the rounding needs only the floor of the exact value one bit
+// below the last kept bit, never a sticky bit: that is why every operation
+// below hands over a floor.
+#pragma once
+
+#include <bit>
+#include <compare>
+#include <cstdint>
+
+namespace orb {
+
+// Why an operation has no Real result. The operators turn a fault into the
+// run-time error stop; the checked* functions hand it to callers that must
+// report the failure differently (the number reader reports 106, not 205).
+enum class RealFault : std::uint8_t { none = 0, divisionByZero, overflow, invalidOperation };
+
+class Real {
+public:
+    static constexpr int fractionBits = 39;
+    static constexpr int significandBits = 40;
+    static constexpr int exponentBias = 129;
+    static constexpr int maxExponentField = 255;
+    // value = significand · 2^(exponentField − scaleOffset)
+    static constexpr int scaleOffset = exponentBias + fractionBits;
+
+    constexpr Real() noexcept = default;
+
+    static constexpr Real fromBits(std::uint64_t bits) noexcept { return Real(bits & allBits); }
+    static constexpr Real fromFields(bool negative, unsigned exponentField, std::uint64_t fraction) noexcept {
+        return Real((std::uint64_t{negative} << signShift) | (std::uint64_t{exponentField & 0xFFu} << fractionBits) |
+                    (fraction & fractionMask));
+    }
+
+    constexpr std::uint64_t bits() const noexcept { return bits_; }
+    constexpr bool isZero() const noexcept { return bits_ == 0; }
+    constexpr bool isNegative() const noexcept { return (bits_ >> signShift) != 0; }
+    constexpr unsigned exponentField() const noexcept { return unsigned(bits_ >> fractionBits) & 0xFFu; }
+    constexpr std::uint64_t fraction() const noexcept { return bits_ & fractionMask; }
+    // 1 + f/2^39 as the integer 2^39 + f; 0 for zero.
+    constexpr std::uint64_t significand() const noexcept {
+        return isZero() ? 0 : (fraction() | (std::uint64_t{1} << fractionBits));
+    }
+    // The magnitude bits: orders like |x|.
+    constexpr std::uint64_t magnitudeBits() const noexcept { return bits_ & magnitudeMask; }
+
+    constexpr Real operator-() const noexcept { return isZero() ? *this : Real(bits_ ^ signBit); }
+
+    friend constexpr bool operator==(Real, Real) noexcept = default;
+    friend constexpr std::strong_ordering operator<=>(Real a, Real b) noexcept {
+        return a.orderKey() <=> b.orderKey();
+    }
+
+private:
+    static constexpr int signShift = 47;
+    static constexpr std::uint64_t signBit = std::uint64_t{1} << signShift;
+    static constexpr std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
+    static constexpr std::uint64_t magnitudeMask = signBit - 1;
+    static constexpr std::uint64_t allBits = (std::uint64_t{1} << 48) - 1;
+
+    constexpr explicit Real(std::uint64_t bits) noexcept : bits_(bits) {}
+    constexpr std::int64_t orderKey() const noexcept {
+        auto magnitude = static_cast<std::int64_t>(magnitudeBits());
+        return isNegative() ? -magnitude : magnitude;
+    }
+
+    std::uint64_t bits_ = 0;
+};
+
+struct RealResult {
+    Real value;
+    RealFault fault = RealFault::none;
+};
+
+namespace detail {
+__extension__ typedef unsigned __int128 Wide;  // GCC and clang: the 80-bit products need it
+
+// The one rounding routine. `floorMagnitude` is the floor of the exact
+// magnitude in units of 2^binaryExponent, and it must carry at least 41
+// significant bits whenever the exact value is not an integer in those units,
+// so that its lowest bits hold the round bit and nothing below it matters.
+constexpr RealResult roundToReal(bool negative, Wide floorMagnitude, int binaryExponent) noexcept {
+    if (floorMagnitude == 0) return {};
+    const auto high = static_cast<std::uint64_t>(floorMagnitude >> 64);
+    const auto low = static_cast<std::uint64_t>(floorMagnitude);
+    const int length = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(low);
+    std::uint64_t significand;
+    int exponent = binaryExponent;
+    if (length > Real::significandBits) {
+        const int shift = length - Real::significandBits;
+        // Keep 41 bits, then add half a unit of the last kept bit: ties go away from zero.
+        const auto withRoundBit = static_cast<std::uint64_t>(floorMagnitude >> (shift - 1));
+        significand = (withRoundBit + 1) >> 1;
+        exponent += shift;
+        if (significand >> Real::significandBits) {
+            significand >>= 1;
+            ++exponent;
+        }
+    } else {
+        const int shift = Real::significandBits - length;
+        significand = low << shift;
+        exponent -= shift;
+    }
+    const int field = exponent + Real::scaleOffset;
+    if (field > Real::maxExponentField) return {Real{}, RealFault::overflow};
+    if (field < 1) return {};  // below the smallest Real: zero, without an error
+    return {Real::fromFields(negative, unsigned(field), significand), RealFault::none};
+}
+
+constexpr int scaleOf(Real x) noexcept { return int(x.exponentField()) - Real::scaleOffset; }
+
+// Guard bits for addition: 40 + 23 = 63, so an aligned sum fits in 64 bits.
+inline constexpr int additionGuardBits = 23;
+}  // namespace detail
+
+// Exact integer conversion, rounded like any other result beyond 2^40.
+constexpr Real realFromInteger(std::int64_t value) noexcept {
+    const bool negative = value < 0;
+    const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+    return detail::roundToReal(negative, magnitude, 0).value;
+}
+
+constexpr RealResult checkedAdd(Real a, Real b) noexcept {
+    if (a.isZero()) return {b};
+    if (b.isZero()) return {a};
+    if (a.magnitudeBits() < b.magnitudeBits()) {
+        const Real t = a;
+        a = b;
+        b = t;
+    }
+    using detail::additionGuardBits;
+    const int distance = int(a.exponentField()) - int(b.exponentField());
+    const std::uint64_t big = a.significand() << additionGuardBits;
+    const std::uint64_t smallExact = b.significand() << additionGuardBits;
+    std::uint64_t small = 0;
+    bool discarded = true;  // the smaller operand lost bits in the alignment
+    if (distance < 64) {
+        small = smallExact >> distance;
+        discarded = distance != 0 && (smallExact & ((std::uint64_t{1} << distance) - 1)) != 0;
+    }
+    const int exponent = detail::scaleOf(a) - additionGuardBits;
+    if (a.isNegative() == b.isNegative()) {
+        return detail::roundToReal(a.isNegative(), big + small, exponent);
+    }
+    // floor(big − (small + fraction)) is one less than big − small when bits were lost.
+    return detail::roundToReal(a.isNegative(), big - small - (discarded ? 1 : 0), exponent);
+}
+
+constexpr RealResult checkedSubtract(Real a, Real b) noexcept { return checkedAdd(a, -b); }
+
+constexpr RealResult checkedMultiply(Real a, Real b) noexcept {
+    if (a.isZero() || b.isZero()) return {};
+    const detail::Wide product = detail::Wide{a.significand()} * b.significand();
+    return detail::roundToReal(a.isNegative() != b.isNegative(), product, detail::scaleOf(a) + detail::scaleOf(b));
+}
+
+constexpr RealResult checkedDivide(Real a, Real b) noexcept {
+    if (b.isZero()) return {Real{}, RealFault::divisionByZero};
+    if (a.isZero()) return {};
+    // 2^80 / 2^40 leaves a quotient of at least 41 bits: the round bit is in it.
+    constexpr int extraBits = 41;
+    const detail::Wide numerator = detail::Wide{a.significand()} << extraBits;
+    const detail::Wide quotient = numerator / b.significand();
+    return detail::roundToReal(a.isNegative() != b.isNegative(), quotient,
+                               detail::scaleOf(a) - detail::scaleOf(b) - extraBits);
+}
+
+RealResult checkedSqrt(Real x) noexcept;
+
+// Every failing operator ends here. It is kept out of line so that its return
+// address names the code that called the failing operation.
+[[noreturn, gnu::noinline, gnu::cold]] void raiseRealFault(RealFault fault);
+
+namespace detail {
+[[gnu::always_inline]] inline Real valueOrStop(RealResult result) {
+    if (result.fault != RealFault::none) [[unlikely]]
+        raiseRealFault(result.fault);
+    return result.value;
+}
+}  // namespace detail
+
+[[gnu::always_inline]] inline Real operator+(Real a, Real b) { return detail::valueOrStop(checkedAdd(a, b)); }
+[[gnu::always_inline]] inline Real operator-(Real a, Real b) { return detail::valueOrStop(checkedSubtract(a, b)); }
+[[gnu::always_inline]] inline Real operator*(Real a, Real b) { return detail::valueOrStop(checkedMultiply(a, b)); }
+[[gnu::always_inline]] inline Real operator/(Real a, Real b) { return detail::valueOrStop(checkedDivide(a, b)); }
+[[gnu::always_inline]] inline Real sqrt(Real x) { return detail::valueOrStop(checkedSqrt(x)); }
+
+constexpr Real abs(Real x) noexcept { return x.isNegative() ? -x : x; }
+
+// The standard functions accept every Real and never fail. They are evaluated
+// in long double (64-bit significand) and rounded once to Real.
+Real sin(Real x) noexcept;
+Real cos(Real x) noexcept;
+Real atan(Real x) noexcept;
+
+// Exact conversions to and from long double, for the standard functions and
+// for tests that compare against an outside reference. fromLongDouble rounds
+// like the arithmetic does and reports overflow.
+long double toLongDouble(Real x) noexcept;
+RealResult fromLongDouble(long double value) noexcept;
+
+// The Real nearest to numerator/denominator, for the decimal constants of the
+// programs (398600.64 is 39860064/100): both integers are exact Reals, so the
+// one correctly rounded division gives the nearest Real.
+constexpr Real exactRatio(std::int64_t numerator, std::int64_t denominator) noexcept {
+    return checkedDivide(realFromInteger(numerator), realFromInteger(denominator)).value;
+}
+
+namespace constants {
+// π is 1.5707963267948966…·2, significand 0xC90FDAA221 (the remainder below it is 0.41 of a unit).
+inline constexpr Real pi = Real::fromFields(false, 130, 0xC90FDAA221ull - (1ull << 39));
+inline constexpr Real halfPi = Real::fromFields(false, 129, 0xC90FDAA221ull - (1ull << 39));
+inline constexpr Real twoPi = Real::fromFields(false, 131, 0xC90FDAA221ull - (1ull << 39));
+inline constexpr Real largest = Real::fromFields(false, 255, (1ull << 39) - 1);
+inline constexpr Real smallest = Real::fromFields(false, 1, 0);
+}  // namespace constants
+
+}  // namespace orb
