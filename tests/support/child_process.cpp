@@ -1,0 +1,140 @@
+#include "child_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace orb::testing {
+namespace {
+
+std::vector<char*> argvOf(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int waitStatus(pid_t pid, int* killedBy = nullptr) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (killedBy != nullptr && WIFSIGNALED(status)) *killedBy = WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+int runCommand(const std::vector<std::string>& argv, std::string* output) {
+    int outputPipe[2];
+    if (::pipe(outputPipe) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::dup2(outputPipe[1], STDOUT_FILENO);
+        ::close(outputPipe[0]);
+        ::close(outputPipe[1]);
+        const int devNull = ::open("/dev/null", O_RDONLY);
+        if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
+        std::vector<char*> args = argvOf(argv);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(outputPipe[1]);
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(outputPipe[0], buffer, sizeof buffer);
+        if (count > 0) {
+            if (output != nullptr) output->append(buffer, static_cast<std::size_t>(count));
+        } else if (count == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(outputPipe[0]);
+    return waitStatus(pid);
+}
+
+PipedRun runPiped(const std::string& program, const std::vector<std::string>& arguments, const std::string& input,
+                  int timeoutMs, std::optional<std::size_t> closeOutputAfter) {
+    PipedRun run;
+    int in[2], out[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return run;
+    const pid_t pid = ::fork();
+    if (pid < 0) return run;
+    if (pid == 0) {
+        ::dup2(in[0], STDIN_FILENO);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+        std::vector<std::string> all{program};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> args = argvOf(all);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    // The test process must survive writing to a program that stopped reading.
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+
+    int inputFd = in[1], outputFd = out[0], errorFd = err[0];
+    std::size_t written = 0;
+    if (input.empty()) {
+        ::close(inputFd);
+        inputFd = -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool timedOut = false;
+    while (outputFd >= 0 || errorFd >= 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd fds[3] = {{outputFd, POLLIN, 0}, {errorFd, POLLIN, 0}, {inputFd, POLLOUT, 0}};
+        if (::poll(fds, 3, static_cast<int>(left)) < 0 && errno != EINTR) break;
+        char buffer[4096];
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+            const ssize_t count = ::read(fds[k].fd, buffer, sizeof buffer);
+            if (count > 0) {
+                (k == 0 ? run.out : run.err).append(buffer, static_cast<std::size_t>(count));
+            } else if (count == 0 || errno != EINTR) {
+                ::close(fds[k].fd);
+                (k == 0 ? outputFd : errorFd) = -1;
+            }
+        }
+        if (outputFd >= 0 && closeOutputAfter && run.out.size() >= *closeOutputAfter) {
+            ::close(outputFd);
+            outputFd = -1;
+        }
+        if (inputFd >= 0 && fds[2].revents != 0) {
+            const ssize_t count = ::write(inputFd, input.data() + written, input.size() - written);
+            if (count > 0) written += static_cast<std::size_t>(count);
+            if ((count < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) {
+                ::close(inputFd);
+                inputFd = -1;
+            }
+        }
+    }
+    if (timedOut) ::kill(pid, SIGKILL);
+    for (int fd : {inputFd, outputFd, errorFd}) {
+        if (fd >= 0) ::close(fd);
+    }
+    const int status = waitStatus(pid, &run.signal);
+    if (!timedOut && status >= 0) run.exitCode = status;
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    return run;
+}
+
+}  // namespace orb::testing

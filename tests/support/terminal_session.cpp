@@ -1,0 +1,182 @@
+#include "terminal_session.hpp"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "child_process.hpp"
+
+namespace orb::testing {
+namespace {
+
+constexpr int pollIntervalMs = 20;
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+template <typename Condition>
+bool waitUntil(int timeoutMs, Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pollIntervalMs));
+    }
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(const std::string& executable, std::vector<std::string> arguments, int columns,
+                                 int rows) {
+    static std::atomic<int> sessions{0};
+    std::string pattern = ::testing::TempDir() + "terminal_session_XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    directory_ = pattern;
+    socket_ = "orb-test-" + std::to_string(::getpid()) + "-" + std::to_string(sessions++);
+
+    std::ofstream(file("tmux.conf")) << "set -g status off\nset -g history-limit 2000\n";
+    std::string command = "sh -c 'echo $$ > " + file("pid") + "; exec \"$@\"' program " + shellQuoted(executable);
+    for (const std::string& a : arguments) command += " " + shellQuoted(a);
+    std::ofstream(file("run.sh")) << "stty -g > " << file("before") << "\n"
+                                  << command << "\n"
+                                  << "echo $? > " << file("code.part") << "\n"
+                                  << "stty -g > " << file("after") << "\n"
+                                  << "mv " << file("code.part") << " " << file("code") << "\n"
+                                  << "exec sleep 100000\n";
+    // tmux needs a terminal type of its own to start, whatever the caller's.
+    ::setenv("TERM", "xterm-256color", 1);
+    if (tmux({"-f", file("tmux.conf"), "new-session", "-d", "-s", "orb", "-x", std::to_string(columns), "-y",
+              std::to_string(rows), "sh " + file("run.sh")}) != 0) {
+        return;
+    }
+    started_ = waitUntil(5000, [&] { return programPid() > 0; });
+}
+
+TerminalSession::~TerminalSession() {
+    if (!socket_.empty()) tmux({"kill-server"});
+    if (!directory_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+}
+
+int TerminalSession::tmux(std::vector<std::string> arguments, std::string* output) {
+    arguments.insert(arguments.begin(), {"tmux", "-L", socket_});
+    return runCommand(arguments, output);
+}
+
+std::string TerminalSession::file(const std::string& name) const { return directory_ + "/" + name; }
+
+int TerminalSession::programPid() {
+    if (pid_ == 0) {
+        const std::string text = readWholeFile(file("pid"));
+        if (!text.empty() && text.back() == '\n') pid_ = std::atoi(text.c_str());
+    }
+    return pid_;
+}
+
+void TerminalSession::type(std::string_view text) { tmux({"send-keys", "-t", "orb", "-l", "--", std::string(text)}); }
+
+void TerminalSession::pressEnter() { pressKey("Enter"); }
+
+void TerminalSession::pressKey(const std::string& tmuxKeyName) { tmux({"send-keys", "-t", "orb", tmuxKeyName}); }
+
+std::string TerminalSession::screen() {
+    std::string text;
+    tmux({"capture-pane", "-p", "-t", "orb"}, &text);
+    return text;
+}
+
+std::string TerminalSession::screenRow(int row) {
+    std::istringstream lines(screen());
+    std::string line;
+    for (int r = 1; std::getline(lines, line); ++r) {
+        if (r == row) return line;
+    }
+    return {};
+}
+
+bool TerminalSession::waitForScreenText(std::string_view text, int timeoutMs) {
+    return waitUntil(timeoutMs, [&] { return screen().find(text) != std::string::npos; });
+}
+
+std::pair<int, int> TerminalSession::cursor() {
+    std::string text;
+    tmux({"display-message", "-p", "-t", "orb", "#{cursor_y} #{cursor_x}"}, &text);
+    std::istringstream in(text);
+    int y = -1, x = -1;
+    in >> y >> x;
+    return {y + 1, x + 1};
+}
+
+std::string TerminalSession::title() {
+    std::string text;
+    tmux({"display-message", "-p", "-t", "orb", "#{pane_title}"}, &text);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+std::optional<int> TerminalSession::waitForExit(int timeoutMs) {
+    std::optional<int> code;
+    waitUntil(timeoutMs, [&] {
+        const std::string text = readWholeFile(file("code"));
+        if (text.empty()) return false;
+        code = std::atoi(text.c_str());
+        return true;
+    });
+    return code;
+}
+
+bool TerminalSession::terminalRestored() {
+    const std::string before = readWholeFile(file("before"));
+    return !before.empty() && before == readWholeFile(file("after"));
+}
+
+bool TerminalSession::programRunning() {
+    if (programPid() <= 0) return false;
+    // A program that ended but was not reaped yet (its wrapper died with the
+    // pane) shows as a zombie: it is not running.
+    const std::string stat = readWholeFile("/proc/" + std::to_string(programPid()) + "/stat");
+    const std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
+}
+
+void TerminalSession::resize(int columns, int rows) {
+    tmux({"resize-window", "-t", "orb", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
+void TerminalSession::signal(int signo) {
+    if (programPid() > 0) ::kill(programPid(), signo);
+}
+
+bool TerminalSession::killPaneAndWaitForProgramEnd(int timeoutMs) {
+    tmux({"kill-server"});
+    return waitUntil(timeoutMs, [&] { return !programRunning(); });
+}
+
+}  // namespace orb::testing

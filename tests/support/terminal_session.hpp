@@ -1,0 +1,76 @@
+// A program run in a real terminal emulator, for end-to-end tests: tmux on a
+// server of its own, one pane of the given size, driven by keys and read back
+// as the screen the terminal shows.
+//
+// The program runs inside a small shell wrapper that records `stty -g` before
+// and after it and its exit code, then keeps the pane alive so the final
+// screen can still be read. The destructor kills the tmux server, and the
+// pane's terminal dies with it, so a failing test never leaves a terminal in
+// raw mode behind.
+//
+//   orb::testing::TerminalSession session(GIBBSFIT_PATH);
+//   ASSERT_TRUE(session.waitForScreenText("Mu ="));
+//   session.type("398600.64");
+//   session.pressEnter();
+//   ...
+//   EXPECT_EQ(session.waitForExit(), 0);
+//   EXPECT_TRUE(session.terminalRestored());
+//   EXPECT_NE(session.screen().find("..."), std::string::npos);
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orb::testing {
+
+class TerminalSession {
+public:
+    explicit TerminalSession(const std::string& executable, std::vector<std::string> arguments = {},
+                             int columns = 80, int rows = 25);
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    // False when tmux could not start the pane or the program never began.
+    bool started() const noexcept { return started_; }
+
+    void type(std::string_view text);                // literal characters, UTF-8
+    void pressEnter();
+    void pressKey(const std::string& tmuxKeyName);  // "C-c", "Escape", "BSpace", "Up", "Tab", ...
+
+    // The visible rows of the terminal, one "\n" after each, trailing blanks cut.
+    std::string screen();
+    // One row, 1-based, trailing blanks cut.
+    std::string screenRow(int row);
+    bool waitForScreenText(std::string_view text, int timeoutMs = 5000);
+    // The terminal's cursor, 1-based (row, column).
+    std::pair<int, int> cursor();
+    std::string title();  // the pane's title, as the program set it
+
+    // The program's exit code, once it has ended; empty if it did not end in time.
+    std::optional<int> waitForExit(int timeoutMs = 5000);
+    // stty -g after the program equals stty -g before it (call after waitForExit).
+    bool terminalRestored();
+    bool programRunning();
+
+    void resize(int columns, int rows);
+    void signal(int signo);  // to the program itself, not the wrapper shell
+    // Kills the pane and its terminal (a hang-up for the program); returns
+    // whether the program was gone within timeoutMs after.
+    bool killPaneAndWaitForProgramEnd(int timeoutMs = 5000);
+
+private:
+    int tmux(std::vector<std::string> arguments, std::string* output = nullptr);
+    std::string file(const std::string& name) const;
+    int programPid();
+
+    std::string directory_;
+    std::string socket_;
+    bool started_ = false;
+    int pid_ = 0;
+};
+
+}  // namespace orb::testing
