@@ -130,7 +130,8 @@ void VtRenderer::drawChanges(const Screen& screen, std::string& out) {
 }
 
 std::string VtRenderer::cursorBelowContent(const Screen& screen) const {
-    int lastUsed = screen.cursorRow() - view_.top + 1;
+    // The cursor's row counts as used when something stands before the cursor.
+    int lastUsed = screen.cursorRow() - view_.top + (screen.cursorColumn() > view_.left ? 1 : 0);
     for (int t = view_.rows; t > lastUsed; --t) {
         const Screen::Row& row = screen.row(view_.top + t - 1);
         if (std::any_of(row.begin() + view_.left - 1, row.begin() + view_.left - 1 + view_.columns,
