@@ -2,7 +2,8 @@
 // argument is one step, run in order.
 //   text:<t>  writeText(t), with \e for é        nl     newLine()
 //   real      readRealLine, shown by writeReal   int    readIntegerLine, shown
-//   key       readKey, shown as "key=<code>"     lines:<n>  n numbered lines
+//   key       readKey, shown as "key=<code>"     wait   readKey, nothing shown
+//   lines:<n> n numbered lines
 //   div0      1 / 0 (run-time error 200)         close  closeConsole()
 //   crash     abort() (a fatal signal)           bell   writeText("\a")
 // Without arguments: a prompt, a number read and shown, a key, close.
@@ -45,6 +46,8 @@ void runStep(std::string_view step) {
     } else if (step == "key") {
         writeText("key=" + std::to_string(readKey()));
         newLine();
+    } else if (step == "wait") {
+        readKey();
     } else if (step.starts_with("lines:")) {
         const int count = std::stoi(std::string(step.substr(6)));
         for (int i = 1; i <= count; ++i) {
@@ -68,7 +71,7 @@ void runStep(std::string_view step) {
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> steps(argv + 1, argv + argc);
-    if (steps.empty()) steps = {"text:Nombre ? ", "real", "text:Appuyez sur une touche", "key", "close"};
+    if (steps.empty()) steps = {"text:Nombre ? ", "real", "text:Appuyez sur une touche", "wait", "close"};
     for (const std::string_view step : steps) runStep(step);
     return 0;
 }

@@ -1,0 +1,142 @@
+// The console through pipes, seen from outside: the probe program run with its
+// standard input and output on pipes, checking the transcript, standard error
+// and exit code byte for byte.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/child_process.hpp"
+
+namespace orb {
+namespace {
+
+using testing::PipedRun;
+using testing::runPiped;
+
+PipedRun probe(const std::vector<std::string>& steps, const std::string& input) {
+    return runPiped(CONSOLE_PROBE_PATH, steps, input);
+}
+
+TEST(ConsolePipe, ANormalRunEndsWithZero) {
+    const PipedRun run = runPiped(CONSOLE_PROBE_PATH, {}, "12.5\n\n");
+    EXPECT_EQ(run.out, "Nombre ? 12.5\n= 1.2500000000E+01\nAppuyez sur une touche\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(ConsolePipe, LineEndsAndUtf8AreKeys) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"LF", "\n", "key=13\n"},
+        {"CR LF is one Enter", "\r\nx", "key=13\nkey=120\n"},
+        {"a lone CR", "\rx", "key=13\nkey=120\n"},
+        {"UTF-8 e acute", "\xC3\xA9", "key=233\n"},
+        {"a Latin-1 byte", "\xE9", "key=233\n"},
+        {"outside Windows-1252", "\xE2\x88\x9E", "key=63\n"},
+    };
+    for (const Case& c : cases) {
+        const PipedRun run = probe({"key", "key"}, c.input);
+        // The second key meets the end of the input when only one was typed.
+        const std::string expected = c.out.find("key=120") != std::string::npos ? c.out : c.out + "key=13\n";
+        EXPECT_EQ(run.out, expected) << c.name;
+        EXPECT_EQ(run.exitCode, 0) << c.name;
+    }
+}
+
+TEST(ConsolePipe, TheEchoAppearsAsOnTheScreen) {
+    const PipedRun run = probe({"text:N = ", "int", "close"}, "\n  \n12\b3 4\n");
+    EXPECT_EQ(run.out, "N = \n  \n12\b \b3 4\n=13\n");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(ConsolePipe, TranscriptRules) {
+    const std::string eighty(80, '-');
+    const PipedRun run = probe({"text:caf\\e", "nl", "bell", "text:" + eighty, "nl", "text:end", "close"}, "");
+    EXPECT_EQ(run.out, "caf\xC3\xA9\n\a" + eighty + "\n\nend\n");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(ConsolePipe, TheTranscriptIsNotCutAt25Rows) {
+    const PipedRun run = probe({"lines:60", "close"}, "");
+    EXPECT_EQ(run.out.substr(0, 7), "line 1\n");
+    EXPECT_NE(run.out.find("line 60\n"), std::string::npos);
+}
+
+TEST(ConsolePipe, EndOfInput) {
+    {
+        SCOPED_TRACE("a partly typed line is entered");
+        const PipedRun run = probe({"text:N = ", "int", "close"}, "7");
+        EXPECT_EQ(run.out, "N = 7\n=7\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, 0);
+    }
+    {
+        SCOPED_TRACE("a read that needs a new line");
+        const PipedRun run = probe({"text:N = ", "int", "int", "close"}, "1\n\n  \n");
+        EXPECT_EQ(run.out, "N = 1\n=1\n\n  \n");
+        EXPECT_EQ(run.err, "end of input\n");
+        EXPECT_EQ(run.exitCode, 255);
+    }
+    {
+        SCOPED_TRACE("readKey returns at once");
+        const PipedRun run = probe({"text:press", "key", "close"}, "");
+        EXPECT_EQ(run.out, "presskey=13\n");
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
+TEST(ConsolePipe, ControlCIsAUserBreak) {
+    for (const std::vector<std::string>& steps : {std::vector<std::string>{"int", "text:after"},
+                                                  std::vector<std::string>{"key", "key", "text:after"}}) {
+        const PipedRun run = probe(steps, "1\x03" "2\n");
+        EXPECT_EQ(run.out.find("after"), std::string::npos);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.exitCode, 255);
+    }
+}
+
+TEST(ConsolePipe, RunTimeErrorsGoToStandardErrorAsOneLine) {
+    const std::regex message(R"(Runtime error (\d+) at [0-9A-F]{4}:[0-9A-F]{4}\.\n)");
+    struct Case {
+        std::vector<std::string> steps;
+        std::string input;
+        int code;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"text:a", "div0", "text:never"}, "", 200, "a\n"},
+        {{"int", "text:never"}, "3x\n", 106, "3x\n"},
+        {{"real", "text:never"}, "1,5\n", 106, "1,5\n"},
+    };
+    for (const Case& c : cases) {
+        const PipedRun run = probe(c.steps, c.input);
+        std::smatch match;
+        EXPECT_TRUE(std::regex_match(run.err, match, message)) << run.err;
+        if (match.size() > 1) {
+            EXPECT_EQ(std::stoi(match[1]), c.code);
+        }
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.exitCode, c.code);
+    }
+}
+
+TEST(ConsolePipe, AnInputErrorNamesThePlaceOfTheRead) {
+    const std::string integerRead = probe({"int"}, "x\n").err;
+    EXPECT_EQ(probe({"int"}, "y\n").err, integerRead);
+    EXPECT_NE(probe({"real"}, "x\n").err, integerRead);
+}
+
+TEST(ConsolePipe, AReaderThatGoesAwayEndsTheRunWithoutAHang) {
+    const PipedRun run = runPiped(CONSOLE_PROBE_PATH, {"lines:1000000", "close"}, "", 20000, 100);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 255);
+}
+
+}  // namespace
+}  // namespace orb
