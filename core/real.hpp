@@ -37,10 +37,14 @@ public:
 
     constexpr Real() noexcept = default;
 
-    static constexpr Real fromBits(std::uint64_t bits) noexcept { return Real(bits & allBits); }
+    // A pattern whose exponent field is 0 is zero, whatever its sign and fraction:
+    // the one zero keeps equality and isZero a comparison of the bits.
+    static constexpr Real fromBits(std::uint64_t bits) noexcept {
+        return (bits & exponentMask) == 0 ? Real() : Real(bits & allBits);
+    }
     static constexpr Real fromFields(bool negative, unsigned exponentField, std::uint64_t fraction) noexcept {
-        return Real((std::uint64_t{negative} << signShift) | (std::uint64_t{exponentField & 0xFFu} << fractionBits) |
-                    (fraction & fractionMask));
+        return fromBits((std::uint64_t{negative} << signShift) | (std::uint64_t{exponentField & 0xFFu} << fractionBits) |
+                        (fraction & fractionMask));
     }
 
     constexpr std::uint64_t bits() const noexcept { return bits_; }
@@ -68,6 +72,7 @@ private:
     static constexpr std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
     static constexpr std::uint64_t magnitudeMask = signBit - 1;
     static constexpr std::uint64_t allBits = (std::uint64_t{1} << 48) - 1;
+    static constexpr std::uint64_t exponentMask = std::uint64_t{0xFF} << fractionBits;
 
     constexpr explicit Real(std::uint64_t bits) noexcept : bits_(bits) {}
     constexpr std::int64_t orderKey() const noexcept {
