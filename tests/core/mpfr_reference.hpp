@@ -93,10 +93,16 @@ inline RealResult referenceSqrt(Real a) {
     return referenceUnary(mpfr_sqrt, a);
 }
 
+// mpfr_strtofr in the shape mpfr_round_nearest_away calls; unlike mpfr_set_str
+// it returns the ternary value that the rounding away needs.
+inline int decimalToMpfr(mpfr_ptr target, const char* text, mpfr_rnd_t rounding) {
+    return mpfr_strtofr(target, text, nullptr, 10, rounding);
+}
+
 // The Real nearest to a decimal written in text, rounded once from the exact decimal.
 inline RealResult referenceDecimal(const std::string& text) {
     MpfrNumber result;
-    mpfr_round_nearest_away(mpfr_set_str, result.get(), text.c_str(), 10);
+    mpfr_round_nearest_away(decimalToMpfr, result.get(), text.c_str());
     return realFromMpfr(result.get());
 }
 

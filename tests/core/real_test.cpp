@@ -424,6 +424,104 @@ TEST(RealConversions, LongDoubleAgainstMpfr) {
     EXPECT_EQ(fromLongDouble(std::numeric_limits<long double>::denorm_min()).value.bits(), 0u);
 }
 
+// The standard functions: long double, rounded once to Real. Against the Real
+// nearest the true value (MPFR, ties away) they may be one unit off, never
+// more, and they accept every Real without a fault.
+struct StandardFunction {
+    const char* name;
+    Real (*real)(Real) noexcept;
+    int (*mpfr)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+};
+
+// Distance in units in the last place: Reals of one sign are consecutive in
+// their magnitude bits, across binades too.
+std::int64_t unitsApart(Real a, Real b) {
+    auto key = [](Real x) {
+        const auto magnitude = static_cast<std::int64_t>(x.magnitudeBits());
+        return x.isNegative() ? -magnitude : magnitude;
+    };
+    const std::int64_t d = key(a) - key(b);
+    return d < 0 ? -d : d;
+}
+
+class StandardFunctionAccuracy : public ::testing::TestWithParam<StandardFunction> {};
+
+TEST_P(StandardFunctionAccuracy, WithinOneUnitOfTheNearestForEveryExponent) {
+    const StandardFunction f = GetParam();
+    const std::uint64_t seed = testSeed + 9;
+    OperandSource source(seed);
+    std::vector<Real> arguments = {Real{},          smallest,      -smallest,     largest,         -largest,
+                                   constants::pi,   -constants::pi, constants::halfPi, constants::twoPi, one,
+                                   powerOfTwo(126), powerOfTwo(-127)};
+    // Every exponent field, both signs, random fractions.
+    constexpr int perField = 4000;
+    for (int field = 1; field <= Real::maxExponentField; ++field)
+        for (int i = 0; i < perField; ++i) arguments.push_back(source.withField(field));
+    // Near multiples of π/2, where sine and cosine lose their relative accuracy first.
+    for (int k = 1; k < 20'000; ++k) {
+        const Real x = realFromInteger(k) * constants::halfPi;
+        arguments.push_back(x);
+        arguments.push_back(Real::fromBits(x.bits() + 1));
+    }
+    std::printf("seed %#llx, %zu arguments for %s\n", static_cast<unsigned long long>(seed), arguments.size(), f.name);
+
+    long notNearest = 0;
+    std::int64_t worst = 0;
+    ref::MpfrNumber x, result;
+    for (Real a : arguments) {
+        ref::setFromReal(x.get(), a);
+        mpfr_round_nearest_away(f.mpfr, result.get(), x.get());
+        const RealResult nearest = ref::realFromMpfr(result.get());
+        ASSERT_EQ(nearest.fault, RealFault::none);
+        const Real actual = f.real(a);
+        const std::int64_t units = unitsApart(actual, nearest.value);
+        notNearest += units != 0;
+        if (units > worst) worst = units;
+        ASSERT_LE(units, 1) << f.name << ' ' << describe(a) << ": got " << describe(actual) << ", nearest "
+                            << describe(nearest.value);
+    }
+    const double rate = double(notNearest) / double(arguments.size());
+    std::printf("%s: %ld of %zu results not the nearest Real (%.4f%%), worst %lld unit\n", f.name, notNearest,
+                arguments.size(), 100.0 * rate, static_cast<long long>(worst));
+    RecordProperty("notNearest", static_cast<int>(notNearest));
+    // Rounding twice may miss the nearest only when the long double result lies
+    // within a long double unit of a halfway point: rare.
+    EXPECT_LT(rate, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Real, StandardFunctionAccuracy,
+                         ::testing::Values(StandardFunction{"sin", orb::sin, mpfr_sin},
+                                           StandardFunction{"cos", orb::cos, mpfr_cos},
+                                           StandardFunction{"atan", orb::atan, mpfr_atan}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealStandardFunctions, ValuesAtTheEnds) {
+    EXPECT_EQ(orb::sin(Real{}), Real{});
+    EXPECT_EQ(orb::cos(Real{}), one);
+    EXPECT_EQ(orb::atan(Real{}), Real{});
+    // Tiny arguments: sin x and atan x round to x itself, with the sign.
+    for (Real tiny : {smallest, -smallest, powerOfTwo(-60), -powerOfTwo(-60)}) {
+        EXPECT_EQ(orb::sin(tiny), tiny) << describe(tiny);
+        EXPECT_EQ(orb::atan(tiny), tiny) << describe(tiny);
+        EXPECT_EQ(orb::cos(tiny), one) << describe(tiny);
+    }
+    // Huge arguments approach ±π/2 and never pass it.
+    EXPECT_EQ(orb::atan(largest), constants::halfPi);
+    EXPECT_EQ(orb::atan(-largest), -constants::halfPi);
+    EXPECT_EQ(orb::atan(powerOfTwo(60)), constants::halfPi);
+    OperandSource source(testSeed + 10);
+    for (int i = 0; i < 100'000; ++i) {
+        const Real a = source.any();
+        const Real t = orb::atan(a);
+        ASSERT_TRUE(-constants::halfPi <= t && t <= constants::halfPi) << describe(a);
+        const Real s = orb::sin(a), c = orb::cos(a);
+        ASSERT_TRUE(-one <= s && s <= one && -one <= c && c <= one) << describe(a);
+    }
+    // sin and cos of the largest Real are ordinary values, not faults.
+    EXPECT_LE(abs(orb::sin(largest)), one);
+    EXPECT_LE(abs(orb::cos(largest)), one);
+}
+
 // A pattern with exponent field 0 can only be zero: the builders make it so.
 TEST(RealRepresentation, ExponentFieldZeroIsZero) {
     EXPECT_TRUE(Real::fromFields(true, 0, 12345).isZero());
