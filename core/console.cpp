@@ -142,7 +142,9 @@ private:
     }
 
     void flush() {
-        if (outputIsTerminal_) {
+        // While the error box is up the screen does not change, and an update
+        // would draw the cells under the box again.
+        if (outputIsTerminal_ && !boxMessage_) {
             pending_ += renderer_.update(screen_);
             std::string restore = renderer_.cursorBelowContent(screen_);
             restore += restoreTerminal;
@@ -179,7 +181,7 @@ private:
     // Before blocking for a key: everything written is shown, with the cursor.
     void startWait() {
         flush();
-        if (outputIsTerminal_ && !cursorShown_) {
+        if (outputIsTerminal_ && !cursorShown_ && !boxMessage_) {
             pending_ += showUnderlineCursor;
             cursorShown_ = true;
             flush();

@@ -6,10 +6,13 @@
 //   lines:<n> n numbered lines
 //   div0      1 / 0 (run-time error 200)         close  closeConsole()
 //   crash     abort() (a fatal signal)           bell   writeText("\a")
+//   sleep:<ms> compute for a while, touching no console operation
 // Without arguments: a prompt, a number read and shown, a key, close.
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console.hpp"
@@ -58,6 +61,8 @@ void runStep(std::string_view step) {
         const Real zero;
         const Real quotient = realFromInteger(1) / zero;
         writeReal(quotient, 17);
+    } else if (step.starts_with("sleep:")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(std::string(step.substr(6)))));
     } else if (step == "crash") {
         std::abort();
     } else if (step == "bell") {

@@ -40,8 +40,11 @@ int runCommand(const std::vector<std::string>& argv, std::string* output) {
         ::dup2(outputPipe[1], STDOUT_FILENO);
         ::close(outputPipe[0]);
         ::close(outputPipe[1]);
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
+        const int devNull = ::open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            ::dup2(devNull, STDIN_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+        }
         std::vector<char*> args = argvOf(argv);
         ::execvp(args[0], args.data());
         ::_exit(127);

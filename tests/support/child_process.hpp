@@ -8,8 +8,8 @@
 
 namespace orb::testing {
 
-// Runs argv[0] (searched in PATH) and waits; its standard output goes to
-// *output when given. The exit status, or -1 when it could not run or was killed.
+// Runs argv[0] (searched in PATH) with no input and waits; its standard output
+// goes to *output when given, its standard error nowhere. The exit status, or -1 when it could not run or was killed.
 int runCommand(const std::vector<std::string>& argv, std::string* output = nullptr);
 
 struct PipedRun {

@@ -1,6 +1,8 @@
 #include "terminal_session.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -122,6 +124,9 @@ std::string TerminalSession::screenRow(int row) {
 }
 
 bool TerminalSession::waitForScreenText(std::string_view text, int timeoutMs) {
+    // The terminal keeps no trailing blanks in a row, so a prompt ending in
+    // blanks is looked for without them.
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return waitUntil(timeoutMs, [&] { return screen().find(text) != std::string::npos; });
 }
 
@@ -168,6 +173,18 @@ bool TerminalSession::programRunning() {
 
 void TerminalSession::resize(int columns, int rows) {
     tmux({"resize-window", "-t", "orb", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+    // tmux gives the pane's terminal its new size a little later; the program
+    // is told (SIGWINCH) only then. Wait for it, so keys sent next come after.
+    std::string tty;
+    tmux({"display-message", "-p", "-t", "orb", "#{pane_tty}"}, &tty);
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return;
+    waitUntil(5000, [&] {
+        winsize size{};
+        return ::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col == columns && size.ws_row == rows;
+    });
+    ::close(fd);
 }
 
 void TerminalSession::signal(int signo) {

@@ -45,6 +45,8 @@ public:
     std::string screen();
     // One row, 1-based, trailing blanks cut.
     std::string screenRow(int row);
+    // Until the text is on the screen; trailing blanks of the text are not
+    // looked for, since screen() has none.
     bool waitForScreenText(std::string_view text, int timeoutMs = 5000);
     // The terminal's cursor, 1-based (row, column).
     std::pair<int, int> cursor();

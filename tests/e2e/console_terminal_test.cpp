@@ -1,0 +1,178 @@
+// The console in a real terminal emulator (tmux): the screen as the terminal
+// draws it, the exit code, and the terminal modes (stty -g) identical before
+// and after, for every way a run ends.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/terminal_session.hpp"
+
+namespace orb {
+namespace {
+
+using testing::TerminalSession;
+
+constexpr const char* probePath = CONSOLE_PROBE_PATH;
+
+TEST(ConsoleTerminal, ANormalRun) {
+    TerminalSession session(probePath);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitForScreenText("Nombre ? "));
+    EXPECT_EQ(session.title(), probePath);
+    session.type("12.5");
+    session.pressEnter();
+    ASSERT_TRUE(session.waitForScreenText("Appuyez sur une touche"));
+    EXPECT_EQ(session.screenRow(1), "Nombre ? 12.5");
+    EXPECT_EQ(session.screenRow(2), "= 1.2500000000E+01");
+    session.type("x");
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(session.terminalRestored());
+    // The final screen stays, with the cursor on the row below it.
+    EXPECT_EQ(session.screenRow(1), "Nombre ? 12.5");
+    EXPECT_EQ(session.screenRow(3), "Appuyez sur une touche");
+    EXPECT_EQ(session.cursor(), std::make_pair(4, 1));
+}
+
+TEST(ConsoleTerminal, LineEditingKeys) {
+    TerminalSession session(probePath, {"text:N = ", "real", "text:caf\\e", "close"});
+    ASSERT_TRUE(session.waitForScreenText("N = "));
+    session.type("19");
+    session.pressKey("BSpace");
+    session.pressKey("Up");
+    session.pressKey("F5");
+    session.pressKey("Escape");
+    session.pressKey("Tab");
+    session.type("\xC3\xA9");  // typed, echoed, part of the word: not a number
+    session.pressKey("BSpace");
+    session.type("2 7");
+    session.pressEnter();
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(session.screenRow(1), "N = 12 7");
+    EXPECT_EQ(session.screenRow(2), "= 1.2000000000E+01");
+    EXPECT_EQ(session.screenRow(3), "caf\xC3\xA9");
+    EXPECT_TRUE(session.terminalRestored());
+}
+
+TEST(ConsoleTerminal, KeysTypedWhileTheProgramComputesWaitInOrder) {
+    TerminalSession session(probePath, {"text:ready", "nl", "sleep:700", "key", "key", "real", "close"});
+    ASSERT_TRUE(session.waitForScreenText("ready"));
+    session.type("ab");
+    session.pressKey("Up");  // no character: never returned by readKey
+    session.type("3");
+    session.pressEnter();
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(session.screenRow(2), "key=97");
+    EXPECT_EQ(session.screenRow(3), "key=98");
+    EXPECT_EQ(session.screenRow(4), "3");
+    EXPECT_TRUE(session.terminalRestored());
+}
+
+TEST(ConsoleTerminal, ControlCDuringAReadIsAUserBreak) {
+    TerminalSession session(probePath, {"text:N = ", "real", "text:after"});
+    ASSERT_TRUE(session.waitForScreenText("N = "));
+    session.type("12");
+    ASSERT_TRUE(session.waitForScreenText("N = 12"));
+    session.pressKey("C-c");
+    EXPECT_EQ(session.waitForExit(), 255);
+    EXPECT_TRUE(session.terminalRestored());
+    EXPECT_EQ(session.screenRow(1), "N = 12");
+    EXPECT_EQ(session.screen().find("after"), std::string::npos);
+}
+
+TEST(ConsoleTerminal, SignalsFromOutsideEndTheRunWith255) {
+    for (const int signo : {SIGHUP, SIGTERM, SIGINT}) {
+        for (const bool waiting : {true, false}) {
+            SCOPED_TRACE(std::string(strsignal(signo)) + (waiting ? " during a read" : " while computing"));
+            const std::vector<std::string> steps =
+                waiting ? std::vector<std::string>{"text:N = ", "real", "text:after"}
+                        : std::vector<std::string>{"text:N = ", "sleep:1000", "text:after", "real"};
+            TerminalSession session(probePath, steps);
+            ASSERT_TRUE(session.waitForScreenText("N = "));
+            session.signal(signo);
+            EXPECT_EQ(session.waitForExit(), 255);
+            EXPECT_TRUE(session.terminalRestored());
+        }
+    }
+}
+
+TEST(ConsoleTerminal, ARunTimeErrorIsShownUntilAcknowledged) {
+    TerminalSession session(probePath, {"text:before the error", "nl", "div0", "text:never"});
+    ASSERT_TRUE(session.waitForScreenText("Runtime error 200 at "));
+    ASSERT_TRUE(session.waitForScreenText("[ OK ]"));
+    EXPECT_EQ(session.screenRow(1), "before the error");
+    session.type("x");  // not an acknowledgement
+    EXPECT_FALSE(session.waitForExit(300));
+    session.pressEnter();
+    EXPECT_EQ(session.waitForExit(), 200);
+    EXPECT_TRUE(session.terminalRestored());
+    const std::string screen = session.screen();
+    EXPECT_EQ(screen.find("[ OK ]"), std::string::npos);  // the box is gone, the screen behind it back
+    EXPECT_EQ(session.screenRow(1), "before the error");
+    // After the terminal is restored, the message stays as a line below the screen.
+    EXPECT_NE(session.screenRow(2).find("Runtime error 200 at "), std::string::npos);
+    EXPECT_EQ(screen.find("never"), std::string::npos);
+}
+
+TEST(ConsoleTerminal, ABreakWhileTheErrorBoxWaitsEndsWithTheErrorCode) {
+    TerminalSession session(probePath, {"text:N = ", "int"});
+    ASSERT_TRUE(session.waitForScreenText("N = "));
+    session.type("3x");
+    session.pressEnter();
+    ASSERT_TRUE(session.waitForScreenText("Runtime error 106 at "));
+    session.pressKey("C-c");
+    EXPECT_EQ(session.waitForExit(), 106);
+    EXPECT_TRUE(session.terminalRestored());
+}
+
+TEST(ConsoleTerminal, AResizeRepaintsTheScreen) {
+    TerminalSession session(probePath, {"lines:20", "text:Nombre ? ", "real", "close"});
+    ASSERT_TRUE(session.waitForScreenText("Nombre ? "));
+    session.resize(100, 30);
+    ASSERT_TRUE(session.waitForScreenText("line 1\n"));
+    EXPECT_EQ(session.screenRow(21), "Nombre ?");
+    session.resize(40, 10);
+    // The part of the screen that holds the cursor: rows 12 to 21.
+    ASSERT_TRUE(session.waitForScreenText("line 12\n"));
+    EXPECT_EQ(session.screenRow(1), "line 12");
+    EXPECT_EQ(session.screenRow(10), "Nombre ?");
+    session.resize(80, 25);
+    ASSERT_TRUE(session.waitForScreenText("line 1\n"));
+    session.type("5");
+    session.pressEnter();
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_EQ(session.screenRow(21), "Nombre ? 5");
+    EXPECT_TRUE(session.terminalRestored());
+}
+
+TEST(ConsoleTerminal, ASmallTerminalShowsThePartWithTheCursor) {
+    TerminalSession session(probePath, {"lines:20", "text:Nombre ? ", "real", "text:", "close"}, 50, 12);
+    ASSERT_TRUE(session.waitForScreenText("Nombre ? "));
+    EXPECT_EQ(session.screenRow(1), "line 10");
+    EXPECT_EQ(session.screenRow(12), "Nombre ?");
+    session.type("7");
+    session.pressEnter();
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(session.terminalRestored());
+    const std::string screen = session.screen();
+    EXPECT_NE(screen.find("Nombre ? 7\n= 7.0000000000E+00\n"), std::string::npos);
+}
+
+TEST(ConsoleTerminal, ACrashStillRestoresTheTerminal) {
+    TerminalSession session(probePath, {"text:N = ", "real", "crash"});
+    ASSERT_TRUE(session.waitForScreenText("N = "));
+    session.type("1");
+    session.pressEnter();
+    EXPECT_EQ(session.waitForExit(), 128 + SIGABRT);
+    EXPECT_TRUE(session.terminalRestored());
+}
+
+TEST(ConsoleTerminal, AProgramWhoseTerminalWentAwayEnds) {
+    TerminalSession session(probePath, {"text:N = ", "real", "close"});
+    ASSERT_TRUE(session.waitForScreenText("N = "));
+    EXPECT_TRUE(session.killPaneAndWaitForProgramEnd());
+}
+
+}  // namespace
+}  // namespace orb
