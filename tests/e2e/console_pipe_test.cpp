@@ -3,7 +3,7 @@
 // and exit code byte for byte.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -101,8 +101,19 @@ TEST(ConsolePipe, ControlCIsAUserBreak) {
     }
 }
 
+// The code of a line "Runtime error <code> at XXXX:XXXX.\n", 0 when the text is
+// not exactly such a line.
+int codeOfErrorLine(const std::string& text) {
+    int code = 0;
+    char place[10] = {};
+    int end = 0;
+    if (std::sscanf(text.c_str(), "Runtime error %d at %9[0-9A-F:].\n%n", &code, place, &end) != 2) return 0;
+    const std::string p = place;
+    const bool placeOk = p.size() == 9 && p[4] == ':' && p.find(':', 5) == std::string::npos;
+    return placeOk && static_cast<std::size_t>(end) == text.size() ? code : 0;
+}
+
 TEST(ConsolePipe, RunTimeErrorsGoToStandardErrorAsOneLine) {
-    const std::regex message(R"(Runtime error (\d+) at [0-9A-F]{4}:[0-9A-F]{4}\.\n)");
     struct Case {
         std::vector<std::string> steps;
         std::string input;
@@ -116,11 +127,7 @@ TEST(ConsolePipe, RunTimeErrorsGoToStandardErrorAsOneLine) {
     };
     for (const Case& c : cases) {
         const PipedRun run = probe(c.steps, c.input);
-        std::smatch match;
-        EXPECT_TRUE(std::regex_match(run.err, match, message)) << run.err;
-        if (match.size() > 1) {
-            EXPECT_EQ(std::stoi(match[1]), c.code);
-        }
+        EXPECT_EQ(codeOfErrorLine(run.err), c.code) << run.err;
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.exitCode, c.code);
     }
