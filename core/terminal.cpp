@@ -171,7 +171,9 @@ bool writeAll(int fd, std::string_view bytes) noexcept {
             bytes.remove_prefix(static_cast<std::size_t>(count));
             continue;
         }
-        if (count < 0 && errno == EINTR) continue;
+        // A request to end interrupts a write that cannot go on (output held
+        // by a full pipe or a stopped terminal) instead of waiting for ever.
+        if (count < 0 && errno == EINTR && endSignal.load() == 0) continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd output{fd, POLLOUT, 0};
             ::poll(&output, 1, -1);

@@ -40,7 +40,8 @@ WaitResult waitForInput(int fd, int timeoutMs) noexcept;
 // What read(2) gives: a count, 0 at the end of the input; EINTR is retried and
 // any other error counts as the end.
 std::size_t readSome(int fd, unsigned char* buffer, std::size_t size) noexcept;
-// Every byte, through partial writes and EINTR; false when the output is gone.
+// Every byte, through partial writes and EINTR; false when the output is gone
+// (or blocked when a request to end comes).
 bool writeAll(int fd, std::string_view bytes) noexcept;
 
 std::optional<TerminalSize> sizeOf(int fd) noexcept;

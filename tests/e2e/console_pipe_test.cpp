@@ -62,6 +62,12 @@ TEST(ConsolePipe, TranscriptRules) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
+TEST(ConsolePipe, AProgramThatEndsWithoutClosingTheConsoleStillEndsItsTranscript) {
+    const PipedRun run = probe({"text:done"}, "");
+    EXPECT_EQ(run.out, "done\n");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
 TEST(ConsolePipe, TheTranscriptIsNotCutAt25Rows) {
     const PipedRun run = probe({"lines:60", "close"}, "");
     EXPECT_EQ(run.out.substr(0, 7), "line 1\n");

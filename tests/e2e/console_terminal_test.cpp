@@ -69,6 +69,29 @@ TEST(ConsoleTerminal, KeysTypedWhileTheProgramComputesWaitInOrder) {
     EXPECT_TRUE(session.terminalRestored());
 }
 
+TEST(ConsoleTerminal, TheCursorIsShownOnlyWhileTheConsoleWaits) {
+    TerminalSession session(probePath, {"text:computing", "sleep:1500", "text:, waiting", "wait", "close"});
+    ASSERT_TRUE(session.waitForScreenText("computing"));
+    EXPECT_FALSE(session.cursorVisible());
+    ASSERT_TRUE(session.waitForScreenText("computing, waiting"));
+    EXPECT_TRUE(session.cursorVisible());
+    EXPECT_EQ(session.cursor(), std::make_pair(1, 19));
+    session.type(" ");
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(session.cursorVisible());  // the terminal's own cursor is back
+    EXPECT_TRUE(session.terminalRestored());
+}
+
+TEST(ConsoleTerminal, AProgramThatEndsWithoutClosingTheConsoleRestoresTheTerminal) {
+    TerminalSession session(probePath, {"text:N = ", "real"});
+    ASSERT_TRUE(session.waitForScreenText("N = "));
+    session.type("4");
+    session.pressEnter();
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(session.terminalRestored());
+    EXPECT_EQ(session.screenRow(2), "= 4.0000000000E+00");
+}
+
 TEST(ConsoleTerminal, ControlCDuringAReadIsAUserBreak) {
     TerminalSession session(probePath, {"text:N = ", "real", "text:after"});
     ASSERT_TRUE(session.waitForScreenText("N = "));

@@ -146,6 +146,12 @@ std::string TerminalSession::title() {
     return text;
 }
 
+bool TerminalSession::cursorVisible() {
+    std::string text;
+    tmux({"display-message", "-p", "-t", "orb", "#{cursor_flag}"}, &text);
+    return text.starts_with("1");
+}
+
 std::optional<int> TerminalSession::waitForExit(int timeoutMs) {
     std::optional<int> code;
     waitUntil(timeoutMs, [&] {

@@ -51,6 +51,7 @@ public:
     // The terminal's cursor, 1-based (row, column).
     std::pair<int, int> cursor();
     std::string title();  // the pane's title, as the program set it
+    bool cursorVisible();
 
     // The program's exit code, once it has ended; empty if it did not end in time.
     std::optional<int> waitForExit(int timeoutMs = 5000);
