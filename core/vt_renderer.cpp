@@ -28,17 +28,17 @@ void VtRenderer::setSize(TerminalSize size) {
     painted_ = false;
 }
 
-bool VtRenderer::wholeScreenInView() const noexcept {
-    return view_.rows == screenRows && view_.columns == screenColumns;
-}
-
 VtRenderer::View VtRenderer::viewFor(const Screen& screen) const {
     View view;
     view.rows = std::min(size_.rows, screenRows);
     view.columns = std::min(size_.columns, screenColumns);
+    // Rows follow the cursor line by line, so the view can scroll with it;
+    // columns jump by half a view, so typing along a narrow view does not
+    // repaint it at every character.
     view.top = std::clamp(keepInView(view_.top, view.rows, screen.cursorRow()), 1, screenRows - view.rows + 1);
-    view.left =
-        std::clamp(keepInView(view_.left, view.columns, screen.cursorColumn()), 1, screenColumns - view.columns + 1);
+    const int column = screen.cursorColumn();
+    view.left = column >= view_.left && column < view_.left + view.columns ? view_.left : column - view.columns / 2;
+    view.left = std::clamp(view.left, 1, screenColumns - view.columns + 1);
     return view;
 }
 
@@ -73,17 +73,25 @@ std::string VtRenderer::repaint(const Screen& screen) {
 }
 
 std::string VtRenderer::update(const Screen& screen) {
-    if (!painted_ || viewFor(screen) != view_) return repaint(screen);
-    std::string out;
+    if (!painted_) return repaint(screen);
+    const View next = viewFor(screen);
+    if (next.left != view_.left || next.columns != view_.columns || next.rows != view_.rows) return repaint(screen);
+    // How far the lines on the terminal move up: the screen's own scrolling
+    // plus the view going down the screen. Letting the terminal move them
+    // (inside the view's rows) costs a few bytes, not a redraw of every row.
     const std::uint64_t scrolls = screen.scrollCount() - shownScrollCount_;
-    shownScrollCount_ = screen.scrollCount();
-    if (scrolls > 0 && scrolls < screenRows && wholeScreenInView()) {
-        // Let the terminal move the rows up inside the screen's 25 rows, so a
-        // scroll costs a few bytes and not a redraw of every row.
-        out += "\x1b[1;" + std::to_string(screenRows) + "r\x1b[" + std::to_string(scrolls) + "S\x1b[r";
+    if (scrolls >= 2 * screenRows) return repaint(screen);
+    const int shift = next.top - view_.top + static_cast<int>(scrolls);
+    if (shift < 0 || shift >= next.rows) return repaint(screen);
+    std::string out;
+    if (shift > 0) {
+        out += "\x1b[1;" + std::to_string(next.rows) + "r\x1b[" + std::to_string(shift) + "S\x1b[r";
         terminalRow_ = terminalColumn_ = 0;
-        scrollShown(static_cast<int>(scrolls));
     }
+    scrollShown(static_cast<int>(scrolls));
+    shownScrollCount_ = screen.scrollCount();
+    view_ = next;
+    for (int t = view_.rows - shift + 1; t <= view_.rows; ++t) shown_[view_.top + t - 2].fill(blank);
     drawChanges(screen, out);
     return out;
 }

@@ -47,7 +47,6 @@ private:
     static constexpr unsigned char unknownCell = 0;  // never a screen code: always redrawn
 
     View viewFor(const Screen& screen) const;
-    bool wholeScreenInView() const noexcept;
     void drawChanges(const Screen& screen, std::string& out);
     void scrollShown(int lines);
     void moveTo(int terminalRow, int terminalColumn, std::string& out);

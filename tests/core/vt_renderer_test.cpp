@@ -201,16 +201,35 @@ TEST(VtRenderer, AnEchoSendsAFewBytesNotARedraw) {
 }
 
 TEST(VtRenderer, AScrollMovesTheRowsInsteadOfRedrawingThem) {
+    // The screen scrolling at row 25, and a small view following the cursor down.
+    for (const TerminalSize size : {TerminalSize{80, 25}, TerminalSize{80, 50}, TerminalSize{80, 10}}) {
+        for (const int linesBefore : {25, 12}) {
+            Screen screen;
+            VtRenderer renderer;
+            renderer.setSize(size);
+            for (int i = 0; i < linesBefore; ++i) {
+                for (const char c : "a line of some length, to be moved up " + std::to_string(i)) screen.write(c);
+                screen.write(13);
+            }
+            renderer.update(screen);
+            for (const char c : std::string("one more")) screen.write(static_cast<unsigned char>(c));
+            screen.write(13);
+            EXPECT_LT(renderer.update(screen).size(), 40u) << size.rows << " rows, " << linesBefore << " lines";
+        }
+    }
+}
+
+TEST(VtRenderer, TypingAlongANarrowViewDoesNotRepaintAtEveryCharacter) {
     Screen screen;
     VtRenderer renderer;
-    for (int i = 0; i < 25; ++i) {
-        for (const char c : "a line of some length, to be moved up " + std::to_string(i)) screen.write(c);
-        screen.write(13);
-    }
+    renderer.setSize({20, 5});
     renderer.update(screen);
-    for (const char c : std::string("one more")) screen.write(static_cast<unsigned char>(c));
-    screen.write(13);
-    EXPECT_LT(renderer.update(screen).size(), 60u);
+    std::size_t bytes = 0;
+    for (int i = 0; i < 79; ++i) {
+        screen.write('x');
+        bytes += renderer.update(screen).size();
+    }
+    EXPECT_LT(bytes, 79u * 6);
 }
 
 TEST(VtRenderer, ANewSizeRepaintsEverything) {
