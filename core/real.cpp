@@ -1,6 +1,8 @@
 #include "real.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "run_time_error.hpp"
 
@@ -17,32 +19,104 @@ int codeOf(RealFault fault) {
     return invalidFloatingPointOperation;
 }
 
-// floor(√n) for n < 2^84, exactly: a long double estimate, then integer steps
-// until r² ≤ n < (r + 1)².
-std::uint64_t floorSquareRoot(detail::Wide n) noexcept {
-    auto root = static_cast<std::uint64_t>(sqrtl(static_cast<long double>(n)));
-    while (detail::Wide{root} * root > n) --root;
-    while (detail::Wide{root + 1} * (root + 1) <= n) ++root;
-    return root;
+// The Real nearest to a finite double, rounded like every other result.
+RealResult fromDouble(double value) noexcept {
+    if (value == 0) return {};
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    constexpr int fractionBits = 52;
+    const auto biasedExponent = int((bits >> fractionBits) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << fractionBits) - 1);
+    // A subnormal double has no hidden bit and the exponent of the smallest normal.
+    const std::uint64_t significand = biasedExponent == 0 ? fraction : fraction | (std::uint64_t{1} << fractionBits);
+    const int exponent = (biasedExponent == 0 ? 1 : biasedExponent) - 1023 - fractionBits;
+    return detail::roundToReal((bits >> 63) != 0, significand, exponent);
 }
+
+// Exact: every Real is a double, field e becoming the double exponent e − 129 + 1023.
+double toDouble(Real x) noexcept {
+    if (x.isZero()) return 0.0;
+    constexpr int doubleFractionBits = 52;
+    const std::uint64_t bits = (std::uint64_t{x.isNegative()} << 63) |
+                               (std::uint64_t{x.exponentField() - Real::exponentBias + 1023} << doubleFractionBits) |
+                               (x.fraction() << (doubleFractionBits - Real::fractionBits));
+    return std::bit_cast<double>(bits);
+}
+
+// A double result d of a function whose error is below a few units of d's last
+// place rounds to the same Real as the exact value, unless d lies within those
+// few units of a point halfway between two Reals. Those are the 13 bits of d
+// below a Real's last bit: halfway is 0x1000.
+bool roundsLikeTheExactValue(double d) noexcept {
+    constexpr std::uint64_t belowReal = (std::uint64_t{1} << 13) - 1;
+    constexpr std::int64_t halfway = std::int64_t{1} << 12;
+    constexpr std::int64_t margin = 4;  // units of a double's last place
+    const auto low = static_cast<std::int64_t>(std::bit_cast<std::uint64_t>(d) & belowReal);
+    return low < halfway - margin || low > halfway + margin;
+}
+
+// A standard function: in double first, which the C library computes to within
+// one unit of a double's last place, rounded once to Real when that rounding
+// cannot differ from the exact value's; otherwise in long double (11 more bits),
+// rounded once.
+Real standardFunction(Real x, double (*inDouble)(double), long double (*inLongDouble)(long double)) noexcept {
+    const double d = inDouble(toDouble(x));
+    if (roundsLikeTheExactValue(d)) [[likely]]
+        return fromDouble(d).value;
+    return fromLongDouble(inLongDouble(toLongDouble(x))).value;
+}
+
+double sinDouble(double x) noexcept { return std::sin(x); }
+double cosDouble(double x) noexcept { return std::cos(x); }
+double atanDouble(double x) noexcept { return std::atan(x); }
+long double sinLongDouble(long double x) noexcept { return sinl(x); }
+long double cosLongDouble(long double x) noexcept { return cosl(x); }
+long double atanLongDouble(long double x) noexcept { return atanl(x); }
 }  // namespace
 
 void raiseRealFault(RealFault fault) { stopWithRunTimeError(codeOf(fault), __builtin_return_address(0)); }
 
+namespace {
+// The correctly rounded root by integers alone.
+RealResult exactSquareRoot(Real x) noexcept {
+    // x = s·2^t with 2^39 ≤ s < 2^40. The radicand s·2^k, with k of t's parity
+    // (41 or 42), lies in [2^80, 2^82): its root has 41 bits, and the floor of
+    // the root carries the round bit.
+    const int scale = detail::scaleOf(x);
+    const int shift = (scale & 1) != 0 ? 41 : 42;
+    const std::uint64_t significand = x.significand();
+    // The double square root of the exact radicand is within 2^-12 of the true
+    // root: its integer part is the floor or one off it. The remainder
+    // radicand − r², small enough to be exact in the low 64 bits, corrects it.
+    const double radicand = static_cast<double>(significand) * (shift == 41 ? 0x1p41 : 0x1p42);
+    auto root = static_cast<std::uint64_t>(std::sqrt(radicand));
+    const std::uint64_t radicandLow = significand << shift;  // the radicand modulo 2^64
+    auto remainder = static_cast<std::int64_t>(radicandLow - root * root);
+    while (remainder < 0) {
+        --root;
+        remainder += static_cast<std::int64_t>(2 * root + 1);
+    }
+    while (remainder > static_cast<std::int64_t>(2 * root)) {
+        remainder -= static_cast<std::int64_t>(2 * root + 1);
+        ++root;
+    }
+    return detail::roundToReal(false, root, (scale - shift) / 2);
+}
+}  // namespace
+
+// x is exact in a double and the double square root is correctly rounded, so
+// the double root d lies on the same side of every point halfway between two
+// Reals as the true root, unless d is that point itself: rounding d once more
+// to Real then gives the correctly rounded root. When d is a halfway point the
+// integer method decides.
 RealResult checkedSqrt(Real x) noexcept {
     if (x.isZero()) return {};
     if (x.isNegative()) return {Real{}, RealFault::invalidOperation};
-    // x = s·2^t with s < 2^40. Make t even, then take s·2^42 (or 2^43) so that the
-    // root has at least 41 bits: the floor of the root carries the round bit.
-    int scale = detail::scaleOf(x);
-    detail::Wide radicand = x.significand();
-    if (scale & 1) {
-        radicand <<= 1;
-        --scale;
-    }
-    constexpr int extraBits = 42;
-    radicand <<= extraBits;
-    return detail::roundToReal(false, floorSquareRoot(radicand), (scale - extraBits) / 2);
+    const double d = std::sqrt(toDouble(x));
+    constexpr std::uint64_t belowReal = (std::uint64_t{1} << 13) - 1;
+    constexpr std::uint64_t halfway = std::uint64_t{1} << 12;
+    if ((std::bit_cast<std::uint64_t>(d) & belowReal) == halfway) [[unlikely]]
+        return exactSquareRoot(x);
+    return fromDouble(d);
 }
 
 long double toLongDouble(Real x) noexcept {
@@ -60,8 +134,8 @@ RealResult fromLongDouble(long double value) noexcept {
     return detail::roundToReal(value < 0, significand, exponent - 64);
 }
 
-Real sin(Real x) noexcept { return fromLongDouble(sinl(toLongDouble(x))).value; }
-Real cos(Real x) noexcept { return fromLongDouble(cosl(toLongDouble(x))).value; }
-Real atan(Real x) noexcept { return fromLongDouble(atanl(toLongDouble(x))).value; }
+Real sin(Real x) noexcept { return standardFunction(x, sinDouble, sinLongDouble); }
+Real cos(Real x) noexcept { return standardFunction(x, cosDouble, cosLongDouble); }
+Real atan(Real x) noexcept { return standardFunction(x, atanDouble, atanLongDouble); }
 
 }  // namespace orb

@@ -92,35 +92,29 @@ namespace detail {
 __extension__ typedef unsigned __int128 Wide;  // GCC and clang: the 80-bit products need it
 
 // The one rounding routine. `floorMagnitude` is the floor of the exact
-// magnitude in units of 2^binaryExponent, and it must carry at least 41
+// magnitude in units of 2^binaryExponent, not zero, and it carries at least 41
 // significant bits whenever the exact value is not an integer in those units,
-// so that its lowest bits hold the round bit and nothing below it matters.
-constexpr RealResult roundToReal(bool negative, Wide floorMagnitude, int binaryExponent) noexcept {
-    if (floorMagnitude == 0) return {};
-    const auto high = static_cast<std::uint64_t>(floorMagnitude >> 64);
-    const auto low = static_cast<std::uint64_t>(floorMagnitude);
-    const int length = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(low);
-    std::uint64_t significand;
-    int exponent = binaryExponent;
-    if (length > Real::significandBits) {
-        const int shift = length - Real::significandBits;
-        // Keep 41 bits, then add half a unit of the last kept bit: ties go away from zero.
-        const auto withRoundBit = static_cast<std::uint64_t>(floorMagnitude >> (shift - 1));
-        significand = (withRoundBit + 1) >> 1;
-        exponent += shift;
-        if (significand >> Real::significandBits) {
-            significand >>= 1;
-            ++exponent;
-        }
-    } else {
-        const int shift = Real::significandBits - length;
-        significand = low << shift;
-        exponent -= shift;
-    }
-    const int field = exponent + Real::scaleOffset;
-    if (field > Real::maxExponentField) return {Real{}, RealFault::overflow};
-    if (field < 1) return {};  // below the smallest Real: zero, without an error
-    return {Real::fromFields(negative, unsigned(field), significand), RealFault::none};
+// so that its bits hold the round bit and nothing below it matters.
+//
+// The value is shifted up until its top bit is bit 63; its top 41 bits plus
+// one, halved, are the significand rounded half away from zero. The packing
+// adds the significand, hidden bit included, to (field − 1)·2^39: a carry out
+// of the significand then moves into the exponent field by itself, and a
+// field below 1 or above 255 shows as a packed value outside 2^39..2^47 − 1.
+constexpr RealResult roundToReal(bool negative, std::uint64_t floorMagnitude, int binaryExponent) noexcept {
+    const int leadingZeros = std::countl_zero(floorMagnitude);
+    const std::uint64_t top41 = (floorMagnitude << leadingZeros) >> (63 - Real::significandBits);
+    const std::uint64_t significand = (top41 + 1) >> 1;
+    const std::int64_t field = std::int64_t{binaryExponent} - leadingZeros + 63 - Real::significandBits + 1 +
+                               Real::scaleOffset;
+    const std::int64_t packed = (field - 1) * (std::int64_t{1} << Real::fractionBits) + std::int64_t(significand);
+    constexpr std::int64_t smallestPacked = std::int64_t{1} << Real::fractionBits;
+    constexpr std::int64_t largestPacked = (std::int64_t{1} << 47) - 1;
+    if (packed > largestPacked) [[unlikely]]
+        return {Real{}, RealFault::overflow};
+    if (packed < smallestPacked) [[unlikely]]
+        return {};  // below the smallest Real: zero, without an error
+    return {Real::fromBits((std::uint64_t{negative} << 47) | std::uint64_t(packed)), RealFault::none};
 }
 
 constexpr int scaleOf(Real x) noexcept { return int(x.exponentField()) - Real::scaleOffset; }
@@ -131,43 +125,55 @@ inline constexpr int additionGuardBits = 23;
 
 // Exact integer conversion, rounded like any other result beyond 2^40.
 constexpr Real realFromInteger(std::int64_t value) noexcept {
+    if (value == 0) return Real{};
     const bool negative = value < 0;
     const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
     return detail::roundToReal(negative, magnitude, 0).value;
 }
 
 constexpr RealResult checkedAdd(Real a, Real b) noexcept {
-    if (a.isZero()) return {b};
-    if (b.isZero()) return {a};
-    if (a.magnitudeBits() < b.magnitudeBits()) {
-        const Real t = a;
-        a = b;
-        b = t;
-    }
+    // `big` is the operand of the larger magnitude. The exchange and the sign
+    // handling below are mask arithmetic, so that they compile without
+    // branches: which operand is larger and whether the signs agree are data,
+    // not predictable paths.
+    const std::uint64_t exchange = std::uint64_t{0} - std::uint64_t{a.magnitudeBits() < b.magnitudeBits()};
+    const std::uint64_t difference = (a.bits() ^ b.bits()) & exchange;
+    const std::uint64_t big = a.bits() ^ difference;
+    const std::uint64_t small = b.bits() ^ difference;
+    if (Real::fromBits(small).isZero()) return {Real::fromBits(big)};
     using detail::additionGuardBits;
-    const int distance = int(a.exponentField()) - int(b.exponentField());
-    const std::uint64_t big = a.significand() << additionGuardBits;
-    const std::uint64_t smallExact = b.significand() << additionGuardBits;
-    std::uint64_t small = 0;
-    bool discarded = true;  // the smaller operand lost bits in the alignment
-    if (distance < 64) {
-        small = smallExact >> distance;
-        discarded = distance != 0 && (smallExact & ((std::uint64_t{1} << distance) - 1)) != 0;
-    }
-    const int exponent = detail::scaleOf(a) - additionGuardBits;
-    if (a.isNegative() == b.isNegative()) {
-        return detail::roundToReal(a.isNegative(), big + small, exponent);
-    }
-    // floor(big − (small + fraction)) is one less than big − small when bits were lost.
-    return detail::roundToReal(a.isNegative(), big - small - (discarded ? 1 : 0), exponent);
+    constexpr std::uint64_t hiddenBit = std::uint64_t{1} << Real::fractionBits;
+    constexpr std::uint64_t fractionMask = hiddenBit - 1;
+    const int bigField = int(big >> Real::fractionBits) & 0xFF;
+    const int smallField = int(small >> Real::fractionBits) & 0xFF;
+    // Past 63 the smaller operand lies wholly below the last bit of an aligned
+    // 63-bit significand; at 63 exactly it still does, and the masked bits then
+    // say so: the same result as any larger distance.
+    int distance = bigField - smallField;
+    distance = distance > 63 ? 63 : distance;
+    const std::uint64_t bigAligned = ((big & fractionMask) | hiddenBit) << additionGuardBits;
+    const std::uint64_t smallExact = ((small & fractionMask) | hiddenBit) << additionGuardBits;
+    const std::uint64_t smallAligned = smallExact >> distance;
+    const std::uint64_t discarded = (smallExact & ((std::uint64_t{1} << distance) - 1)) != 0;  // bits lost in alignment
+    // For opposite signs: floor(big − (small + lost fraction)) is big − small,
+    // less one when bits were lost. `opposite` is all ones or zero.
+    constexpr int signShift = 47;
+    const std::uint64_t opposite = std::uint64_t{0} - (((big ^ small) >> signShift) & 1);
+    const std::uint64_t sum = bigAligned + ((smallAligned ^ opposite) - opposite) - (discarded & opposite);
+    if (sum == 0) return {};  // exact cancellation: +0
+    return detail::roundToReal(((big >> signShift) & 1) != 0, sum, bigField - Real::scaleOffset - additionGuardBits);
 }
 
 constexpr RealResult checkedSubtract(Real a, Real b) noexcept { return checkedAdd(a, -b); }
 
 constexpr RealResult checkedMultiply(Real a, Real b) noexcept {
     if (a.isZero() || b.isZero()) return {};
-    const detail::Wide product = detail::Wide{a.significand()} * b.significand();
-    return detail::roundToReal(a.isNegative() != b.isNegative(), product, detail::scaleOf(a) + detail::scaleOf(b));
+    // With both significands moved to the top of 64 bits, the high half of the
+    // 128-bit product is the floor of the exact product over 2^16: 63 or 64 bits.
+    constexpr int toTop = 64 - Real::significandBits;
+    const detail::Wide product = detail::Wide{a.significand() << toTop} * (b.significand() << toTop);
+    return detail::roundToReal(a.isNegative() != b.isNegative(), static_cast<std::uint64_t>(product >> 64),
+                               detail::scaleOf(a) + detail::scaleOf(b) + 64 - 2 * toTop);
 }
 
 constexpr RealResult checkedDivide(Real a, Real b) noexcept {
@@ -176,7 +182,7 @@ constexpr RealResult checkedDivide(Real a, Real b) noexcept {
     // 2^80 / 2^40 leaves a quotient of at least 41 bits: the round bit is in it.
     constexpr int extraBits = 41;
     const detail::Wide numerator = detail::Wide{a.significand()} << extraBits;
-    const detail::Wide quotient = numerator / b.significand();
+    const auto quotient = static_cast<std::uint64_t>(numerator / b.significand());
     return detail::roundToReal(a.isNegative() != b.isNegative(), quotient,
                                detail::scaleOf(a) - detail::scaleOf(b) - extraBits);
 }
@@ -204,7 +210,10 @@ namespace detail {
 constexpr Real abs(Real x) noexcept { return x.isNegative() ? -x : x; }
 
 // The standard functions accept every Real and never fail. They are evaluated
-// in long double (64-bit significand) and rounded once to Real.
+// by the C library in double and rounded once to Real, which gives the nearest
+// Real unless the double result lies within a few of its units of a point
+// halfway between two Reals; then in long double (64-bit significand) and
+// rounded once. The result is the nearest Real or, rarely, its neighbour.
 Real sin(Real x) noexcept;
 Real cos(Real x) noexcept;
 Real atan(Real x) noexcept;

@@ -475,7 +475,9 @@ TEST_P(StandardFunctionAccuracy, WithinOneUnitOfTheNearestForEveryExponent) {
         ASSERT_EQ(nearest.fault, RealFault::none);
         const Real actual = f.real(a);
         const std::int64_t units = unitsApart(actual, nearest.value);
-        notNearest += units != 0;
+        if (units != 0 && ++notNearest <= 3)
+            std::printf("%s %s: %s, nearest %s\n", f.name, describe(a).c_str(), describe(actual).c_str(),
+                        describe(nearest.value).c_str());
         if (units > worst) worst = units;
         ASSERT_LE(units, 1) << f.name << ' ' << describe(a) << ": got " << describe(actual) << ", nearest "
                             << describe(nearest.value);

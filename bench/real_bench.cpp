@@ -1,0 +1,410 @@
+// Speed of Real arithmetic against double and against MPFR at 40 bits.
+//
+// Every benchmark is a dependent chain: each result is an operand of the next
+// operation, so the figure is the latency of one operation, the time a
+// computation like the programs' own pays. All three number kinds run the same
+// chain over the same operands (each rounded to its own type):
+//   +   x = x + s[i], the s[i] in pairs a, -a with a in [1, 2)
+//   ×   x = x · m[i], the m[i] in pairs a, 1/a with a in [1/2, 2)
+//   ÷   x = x / m[i], the same m[i]
+//   √   x = √x sixteen times from a start value in 2^-100 .. 2^100, then the next start
+//   sin x = sin x sixteen times from a start value in [-10, 10], then the next start
+// so x stays within range and no chain overflows or underflows.
+//
+// MPFR runs at precision 40 in two ways: "MPFR away" rounds like Real (ties
+// away from zero through mpfr_round_nearest_away) and applies the Real range
+// after every operation (overflow check, zero below 2^-128): the same job as
+// Real. "MPFR even" is plain MPFR rounding to nearest, ties to even, with no
+// range check: the fastest MPFR can be at this precision.
+//
+// After the benchmarks the binary prints a table of nanoseconds per operation
+// and the ratios Real/double and MPFR away/Real.
+#define MPFR_USE_C99_FEATURE 1
+#include <benchmark/benchmark.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "real.hpp"
+
+namespace {
+
+using orb::Real;
+
+constexpr int operandCount = 1024;  // operations per benchmark iteration
+constexpr int chainLength = 16;     // √ and sin: operations per start value
+constexpr mpfr_prec_t precision = 40;
+
+struct Operands {
+    std::vector<double> sums, factors, roots, sines;  // as doubles, before rounding to each type
+};
+
+const Operands& operands() {
+    static const Operands values = [] {
+        Operands o;
+        std::mt19937_64 random(0x5EED'BE4C'0001ull);
+        std::uniform_real_distribution<double> oneToTwo(1.0, 2.0), halfToTwo(0.5, 2.0), exponent(-100.0, 100.0),
+            angle(-10.0, 10.0);
+        for (int i = 0; i < operandCount / 2; ++i) {
+            const double a = oneToTwo(random);
+            o.sums.push_back(a);
+            o.sums.push_back(-a);
+            const double m = halfToTwo(random);
+            o.factors.push_back(m);
+            o.factors.push_back(0.0);  // 1/m, computed in each type
+        }
+        for (int i = 0; i < operandCount / chainLength; ++i) {
+            o.roots.push_back(std::exp2(exponent(random)));
+            o.sines.push_back(angle(random));
+        }
+        return o;
+    }();
+    return values;
+}
+
+Real toReal(double x) { return orb::fromLongDouble(x).value; }
+
+std::vector<Real> realFactors() {
+    std::vector<Real> f;
+    for (std::size_t i = 0; i < operands().factors.size(); i += 2) {
+        const Real m = toReal(operands().factors[i]);
+        f.push_back(m);
+        f.push_back(orb::realFromInteger(1) / m);
+    }
+    return f;
+}
+
+std::vector<double> doubleFactors() {
+    std::vector<double> f;
+    for (std::size_t i = 0; i < operands().factors.size(); i += 2) {
+        f.push_back(operands().factors[i]);
+        f.push_back(1.0 / operands().factors[i]);
+    }
+    return f;
+}
+
+std::vector<Real> realsOf(const std::vector<double>& values) {
+    std::vector<Real> r;
+    for (double v : values) r.push_back(toReal(v));
+    return r;
+}
+
+void countOperations(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * operandCount);
+    state.counters["ns/op"] = benchmark::Counter(double(state.iterations()) * operandCount,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// ---- double ----
+
+void doubleAdd(benchmark::State& state) {
+    const std::vector<double> s = operands().sums;
+    double x = 1.5;
+    for (auto _ : state) {
+        for (double a : s) x = x + a;
+        benchmark::DoNotOptimize(x);
+    }
+    countOperations(state);
+}
+
+void doubleMultiply(benchmark::State& state) {
+    const std::vector<double> m = doubleFactors();
+    double x = 1.5;
+    for (auto _ : state) {
+        for (double a : m) x = x * a;
+        benchmark::DoNotOptimize(x);
+    }
+    countOperations(state);
+}
+
+void doubleDivide(benchmark::State& state) {
+    const std::vector<double> m = doubleFactors();
+    double x = 1.5;
+    for (auto _ : state) {
+        for (double a : m) x = x / a;
+        benchmark::DoNotOptimize(x);
+    }
+    countOperations(state);
+}
+
+void doubleSqrt(benchmark::State& state) {
+    const std::vector<double> starts = operands().roots;
+    double sink = 0;
+    for (auto _ : state) {
+        for (double start : starts) {
+            double x = start;
+            for (int k = 0; k < chainLength; ++k) x = std::sqrt(x);
+            sink = x;
+            benchmark::DoNotOptimize(sink);
+        }
+    }
+    countOperations(state);
+}
+
+void doubleSin(benchmark::State& state) {
+    const std::vector<double> starts = operands().sines;
+    double sink = 0;
+    for (auto _ : state) {
+        for (double start : starts) {
+            double x = start;
+            for (int k = 0; k < chainLength; ++k) x = std::sin(x);
+            sink = x;
+            benchmark::DoNotOptimize(sink);
+        }
+    }
+    countOperations(state);
+}
+
+// ---- Real ----
+
+void realAdd(benchmark::State& state) {
+    const std::vector<Real> s = realsOf(operands().sums);
+    Real x = toReal(1.5);
+    for (auto _ : state) {
+        for (Real a : s) x = x + a;
+        benchmark::DoNotOptimize(x);
+    }
+    countOperations(state);
+}
+
+void realMultiply(benchmark::State& state) {
+    const std::vector<Real> m = realFactors();
+    Real x = toReal(1.5);
+    for (auto _ : state) {
+        for (Real a : m) x = x * a;
+        benchmark::DoNotOptimize(x);
+    }
+    countOperations(state);
+}
+
+void realDivide(benchmark::State& state) {
+    const std::vector<Real> m = realFactors();
+    Real x = toReal(1.5);
+    for (auto _ : state) {
+        for (Real a : m) x = x / a;
+        benchmark::DoNotOptimize(x);
+    }
+    countOperations(state);
+}
+
+void realSqrt(benchmark::State& state) {
+    const std::vector<Real> starts = realsOf(operands().roots);
+    Real sink;
+    for (auto _ : state) {
+        for (Real start : starts) {
+            Real x = start;
+            for (int k = 0; k < chainLength; ++k) x = orb::sqrt(x);
+            sink = x;
+            benchmark::DoNotOptimize(sink);
+        }
+    }
+    countOperations(state);
+}
+
+void realSin(benchmark::State& state) {
+    const std::vector<Real> starts = realsOf(operands().sines);
+    Real sink;
+    for (auto _ : state) {
+        for (Real start : starts) {
+            Real x = start;
+            for (int k = 0; k < chainLength; ++k) x = orb::sin(x);
+            sink = x;
+            benchmark::DoNotOptimize(sink);
+        }
+    }
+    countOperations(state);
+}
+
+// ---- MPFR ----
+
+// A list of MPFR numbers at 40 bits, freed with it.
+class MpfrList {
+public:
+    explicit MpfrList(std::size_t n) : values_(n) {
+        for (auto& v : values_) mpfr_init2(&v, precision);
+    }
+    ~MpfrList() {
+        for (auto& v : values_) mpfr_clear(&v);
+    }
+    MpfrList(const MpfrList&) = delete;
+    MpfrList& operator=(const MpfrList&) = delete;
+    mpfr_ptr operator[](std::size_t i) { return &values_[i]; }
+    std::size_t size() const { return values_.size(); }
+
+private:
+    std::vector<__mpfr_struct> values_;
+};
+
+// The operands rounded to 40 bits the way Real rounds them.
+void fill(MpfrList& list, const std::vector<double>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) mpfr_round_nearest_away(mpfr_set_d, list[i], values[i]);
+}
+
+void fillFactors(MpfrList& list) {
+    const std::vector<double>& f = operands().factors;
+    for (std::size_t i = 0; i < f.size(); i += 2) {
+        mpfr_round_nearest_away(mpfr_set_d, list[i], f[i]);
+        mpfr_round_nearest_away(mpfr_ui_div, list[i + 1], 1ul, list[i]);
+    }
+}
+
+// The Real range on an MPFR result: zero below 2^-128, a stop above the largest.
+inline void applyRealRange(mpfr_ptr x) {
+    if (mpfr_zero_p(x)) return;
+    const mpfr_exp_t e = mpfr_get_exp(x);  // x in [2^(e-1), 2^e)
+    if (e > 127) [[unlikely]] {
+        std::fprintf(stderr, "overflow in an MPFR chain\n");
+        std::abort();
+    }
+    if (e < -127) mpfr_set_zero(x, 1);
+}
+
+// One MPFR benchmark: `step(result, x, operand)` for each operand, the chain
+// carried from result to x by swapping.
+template <bool away, typename Binary>
+void mpfrBinaryChain(benchmark::State& state, MpfrList& operandList, Binary op) {
+    mpfr_t x, result;
+    mpfr_init2(x, precision);
+    mpfr_init2(result, precision);
+    mpfr_set_d(x, 1.5, MPFR_RNDN);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < operandList.size(); ++i) {
+            if constexpr (away) {
+                mpfr_round_nearest_away(op, result, x, operandList[i]);
+                applyRealRange(result);
+            } else {
+                op(result, x, operandList[i], MPFR_RNDN);
+            }
+            mpfr_swap(x, result);
+        }
+        benchmark::DoNotOptimize(x[0]);
+    }
+    mpfr_clear(x);
+    mpfr_clear(result);
+    countOperations(state);
+}
+
+template <bool away, typename Unary>
+void mpfrUnaryChain(benchmark::State& state, MpfrList& starts, Unary op) {
+    mpfr_t x, result;
+    mpfr_init2(x, precision);
+    mpfr_init2(result, precision);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            mpfr_set(x, starts[i], MPFR_RNDN);
+            for (int k = 0; k < chainLength; ++k) {
+                if constexpr (away) {
+                    mpfr_round_nearest_away(op, result, x);
+                    applyRealRange(result);
+                } else {
+                    op(result, x, MPFR_RNDN);
+                }
+                mpfr_swap(x, result);
+            }
+            benchmark::DoNotOptimize(x[0]);
+        }
+    }
+    mpfr_clear(x);
+    mpfr_clear(result);
+    countOperations(state);
+}
+
+template <bool away>
+void mpfrAdd(benchmark::State& state) {
+    MpfrList s(operandCount);
+    fill(s, operands().sums);
+    mpfrBinaryChain<away>(state, s, mpfr_add);
+}
+template <bool away>
+void mpfrMultiply(benchmark::State& state) {
+    MpfrList m(operandCount);
+    fillFactors(m);
+    mpfrBinaryChain<away>(state, m, mpfr_mul);
+}
+template <bool away>
+void mpfrDivide(benchmark::State& state) {
+    MpfrList m(operandCount);
+    fillFactors(m);
+    mpfrBinaryChain<away>(state, m, mpfr_div);
+}
+template <bool away>
+void mpfrSqrt(benchmark::State& state) {
+    MpfrList starts(operandCount / chainLength);
+    fill(starts, operands().roots);
+    mpfrUnaryChain<away>(state, starts, mpfr_sqrt);
+}
+template <bool away>
+void mpfrSin(benchmark::State& state) {
+    MpfrList starts(operandCount / chainLength);
+    fill(starts, operands().sines);
+    mpfrUnaryChain<away>(state, starts, mpfr_sin);
+}
+
+BENCHMARK(doubleAdd)->Name("add/double");
+BENCHMARK(realAdd)->Name("add/Real");
+BENCHMARK(mpfrAdd<true>)->Name("add/MPFR away");
+BENCHMARK(mpfrAdd<false>)->Name("add/MPFR even");
+BENCHMARK(doubleMultiply)->Name("multiply/double");
+BENCHMARK(realMultiply)->Name("multiply/Real");
+BENCHMARK(mpfrMultiply<true>)->Name("multiply/MPFR away");
+BENCHMARK(mpfrMultiply<false>)->Name("multiply/MPFR even");
+BENCHMARK(doubleDivide)->Name("divide/double");
+BENCHMARK(realDivide)->Name("divide/Real");
+BENCHMARK(mpfrDivide<true>)->Name("divide/MPFR away");
+BENCHMARK(mpfrDivide<false>)->Name("divide/MPFR even");
+BENCHMARK(doubleSqrt)->Name("sqrt/double");
+BENCHMARK(realSqrt)->Name("sqrt/Real");
+BENCHMARK(mpfrSqrt<true>)->Name("sqrt/MPFR away");
+BENCHMARK(mpfrSqrt<false>)->Name("sqrt/MPFR even");
+BENCHMARK(doubleSin)->Name("sin/double");
+BENCHMARK(realSin)->Name("sin/Real");
+BENCHMARK(mpfrSin<true>)->Name("sin/MPFR away");
+BENCHMARK(mpfrSin<false>)->Name("sin/MPFR even");
+
+// The usual console output, and the ns/op of every run kept for the table.
+class TableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto counter = run.counters.find("ns/op");
+            if (counter != run.counters.end()) nanoseconds_[run.benchmark_name()] = counter->second.value * 1e9;
+        }
+    }
+
+    void printTable() const {
+        std::printf("\n| operation | double ns | Real ns | MPFR away ns | MPFR even ns | Real / double | MPFR away / Real |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+        for (const char* op : {"add", "multiply", "divide", "sqrt", "sin"}) {
+            const std::string name(op);
+            const double d = find(name + "/double"), r = find(name + "/Real"), away = find(name + "/MPFR away"),
+                         even = find(name + "/MPFR even");
+            std::printf("| %s | %.2f | %.2f | %.1f | %.1f | %.1f | %.1f |\n", op, d, r, away, even, r / d, away / r);
+        }
+    }
+
+private:
+    double find(const std::string& name) const {
+        const auto it = nanoseconds_.find(name);
+        return it == nanoseconds_.end() ? 0.0 : it->second;
+    }
+    std::map<std::string, double> nanoseconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    TableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printTable();
+    benchmark::Shutdown();
+    return 0;
+}
