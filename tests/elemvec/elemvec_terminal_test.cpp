@@ -1,0 +1,72 @@
+// ELEMVEC in a real terminal (tmux, 80 × 25): a full run typed key by key
+// shows the last 25 rows of its pipe transcript, waits for a first key after
+// the notice and a second after the report, exits 0 after the second and
+// leaves the terminal settings as they were.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/terminal_session.hpp"
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
+// The screen a transcript leaves: its last `rows` rows, trailing blanks cut,
+// one "\n" after each, as TerminalSession::screen gives them.
+std::string lastRowsOf(std::vector<std::string> rowsWritten, std::size_t rows) {
+    std::string screen;
+    const std::size_t first = rowsWritten.size() > rows ? rowsWritten.size() - rows : 0;
+    for (std::size_t i = first; i < rowsWritten.size(); ++i) {
+        std::string row = rowsWritten[i];
+        row.erase(row.find_last_not_of(' ') + 1);
+        screen += row + "\n";
+    }
+    return screen;
+}
+
+TEST(ElemvecTerminal, FullRunNeedsTwoKeysAndRestoresTheTerminal) {
+    const std::string golden = std::string(GOLDEN_DIR) + "/inclined_time";
+    const std::vector<std::string> answers = linesOf(golden + ".in");
+    std::vector<std::string> transcript = linesOf(golden + ".out");
+    ASSERT_EQ(answers.size(), 7u);
+    ASSERT_FALSE(transcript.empty());
+    // After the closing line the cursor waits at the start of an empty last row.
+    transcript.emplace_back();
+
+    orb::testing::TerminalSession session(ELEMVEC_PATH);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitForScreenText("a= "));
+    for (const std::string& answer : answers) {
+        session.type(answer);
+        session.pressEnter();
+    }
+    ASSERT_TRUE(session.waitForScreenText("appuyez une touche pour continuer"));
+    // Still there a moment later: it waits for the first key.
+    EXPECT_FALSE(session.waitForExit(300).has_value());
+    EXPECT_TRUE(session.programRunning());
+    EXPECT_EQ(session.screen().find("VOICI LES RESULTATS"), std::string::npos);
+
+    session.type("x");
+    ASSERT_TRUE(session.waitForScreenText("POUR FERMER LA FENETRE FRAPPER UNE TOUCHE QUELCONQUE"));
+    EXPECT_EQ(session.screen(), lastRowsOf(transcript, 25));
+    EXPECT_EQ(session.cursor(), std::make_pair(25, 1));
+    EXPECT_FALSE(session.waitForExit(300).has_value()) << "the program must wait for the second key";
+    EXPECT_TRUE(session.programRunning());
+
+    session.type("y");
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(session.terminalRestored());
+    // The last screen stays readable after the end.
+    EXPECT_NE(session.screen().find("POUR FERMER LA FENETRE"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// ELEMVEC run through pipes against stored transcripts: for each <case>.in in
+// the golden directory, the program's stdout must equal <case>.out byte for
+// byte, and its stderr must match <case>.err, where "%04X:%04X" stands for the
+// place of the failing call (it differs between builds). The exit code is
+// the error code of that message, or 0 when <case>.err is empty.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/child_process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path goldenDirectory = GOLDEN_DIR;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The expected stderr as a pattern: the text is literal, except the place.
+std::regex errorPattern(const std::string& expected) {
+    static const std::string place = "%04X:%04X";
+    std::string pattern;
+    for (std::size_t i = 0; i < expected.size();) {
+        if (expected.compare(i, place.size(), place) == 0) {
+            pattern += "[0-9A-F]{4}:[0-9A-F]{4}";
+            i += place.size();
+        } else {
+            if (std::string("\\^$.|?*+()[]{}").find(expected[i]) != std::string::npos) pattern += '\\';
+            pattern += expected[i++];
+        }
+    }
+    return std::regex(pattern);
+}
+
+int expectedExitCode(const std::string& expectedErr) {
+    static const std::regex code("^Runtime error ([0-9]+) at ");
+    std::smatch match;
+    return std::regex_search(expectedErr, match, code) ? std::stoi(match[1]) : 0;
+}
+
+std::vector<std::string> caseNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(goldenDirectory))
+        if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class GoldenTranscript : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenTranscript, MatchesStoredRun) {
+    const fs::path base = goldenDirectory / GetParam();
+    const std::string expectedOut = readFile(base.string() + ".out");
+    const std::string expectedErr = readFile(base.string() + ".err");
+    const orb::testing::PipedRun run = orb::testing::runPiped(ELEMVEC_PATH, {}, readFile(base.string() + ".in"));
+    EXPECT_EQ(run.out, expectedOut);
+    EXPECT_TRUE(std::regex_match(run.err, errorPattern(expectedErr))) << "stderr: " << run.err;
+    EXPECT_EQ(run.exitCode, std::optional<int>(expectedExitCode(expectedErr)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Elemvec, GoldenTranscript, ::testing::ValuesIn(caseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The report part of a transcript: everything after the results title.
+std::string reportOf(const std::string& transcript) {
+    const std::string title = "VOICI LES RESULTATS";
+    const auto at = transcript.find(title);
+    return at == std::string::npos ? std::string() : transcript.substr(at);
+}
+
+// A choice other than 1, 2 or 3 asks nothing and reports the perigee: the
+// same report as choice 1 with an eccentric anomaly of 0.
+TEST(GoldenTranscriptConsistency, OtherChoicesReportThePerigee) {
+    const std::string perigee = reportOf(readFile(goldenDirectory / "eccentric_perigee.out"));
+    ASSERT_FALSE(perigee.empty());
+    for (const char* name : {"choice_zero", "choice_four", "choice_minus_one"}) {
+        const std::string transcript = readFile(goldenDirectory / (std::string(name) + ".out"));
+        EXPECT_EQ(reportOf(transcript), perigee) << name;
+        for (const char* prompt : {"fi= ", "fi = ", "Temps de vol"})
+            EXPECT_EQ(transcript.find(prompt), std::string::npos) << name << " shows a position prompt";
+    }
+}
+
+}  // namespace
