@@ -125,7 +125,9 @@ private:
         if (outputIsTerminal_) {
             renderer_.setSize(terminal::sizeOf(STDOUT_FILENO).value_or(TerminalSize{}));
             pending_ += saveTitle;
-            pending_ += "\x1b]2;" + executablePath() + "\x1b\\";
+            pending_ += "\x1b]2;";
+            pending_ += executablePath();
+            pending_ += "\x1b\\";
             pending_ += hideCursor;
             pending_ += renderer_.repaint(screen_);
             flush();

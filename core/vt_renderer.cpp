@@ -11,7 +11,12 @@ namespace {
 constexpr unsigned char blank = ' ';
 
 std::string cursorPosition(int row, int column) {
-    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+    std::string text = "\x1b[";
+    text += std::to_string(row);
+    text += ';';
+    text += std::to_string(column);
+    text += 'H';
+    return text;
 }
 
 int keepInView(int first, int count, int target) {
@@ -85,7 +90,11 @@ std::string VtRenderer::update(const Screen& screen) {
     if (shift < 0 || shift >= next.rows) return repaint(screen);
     std::string out;
     if (shift > 0) {
-        out += "\x1b[1;" + std::to_string(next.rows) + "r\x1b[" + std::to_string(shift) + "S\x1b[r";
+        out += "\x1b[1;";
+        out += std::to_string(next.rows);
+        out += "r\x1b[";
+        out += std::to_string(shift);
+        out += "S\x1b[r";
         terminalRow_ = terminalColumn_ = 0;
     }
     scrollShown(static_cast<int>(scrolls));

@@ -44,17 +44,17 @@ void runStep(std::string_view step) {
         writeReal(x, 17);
         newLine();
     } else if (step == "int") {
-        writeText("=" + std::to_string(readIntegerLine()));
+        writeText(std::string("=") + std::to_string(readIntegerLine()));
         newLine();
     } else if (step == "key") {
-        writeText("key=" + std::to_string(readKey()));
+        writeText(std::string("key=") + std::to_string(readKey()));
         newLine();
     } else if (step == "wait") {
         readKey();
     } else if (step.starts_with("lines:")) {
         const int count = std::stoi(std::string(step.substr(6)));
         for (int i = 1; i <= count; ++i) {
-            writeText("line " + std::to_string(i));
+            writeText(std::string("line ") + std::to_string(i));
             newLine();
         }
     } else if (step == "div0") {

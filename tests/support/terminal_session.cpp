@@ -59,11 +59,11 @@ TerminalSession::TerminalSession(const std::string& executable, std::vector<std:
     std::string pattern = ::testing::TempDir() + "terminal_session_XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) return;
     directory_ = pattern;
-    socket_ = "orb-test-" + std::to_string(::getpid()) + "-" + std::to_string(sessions++);
+    socket_ = std::string("orb-test-") + std::to_string(::getpid()) + "-" + std::to_string(sessions++);
 
     std::ofstream(file("tmux.conf")) << "set -g status off\nset -g history-limit 2000\n";
-    std::string command = "sh -c 'echo $$ > " + file("pid") + "; exec \"$@\"' program " + shellQuoted(executable);
-    for (const std::string& a : arguments) command += " " + shellQuoted(a);
+    std::string command = std::string("sh -c 'echo $$ > ") + file("pid") + "; exec \"$@\"' program " + shellQuoted(executable);
+    for (const std::string& a : arguments) command += std::string(" ") + shellQuoted(a);
     std::ofstream(file("run.sh")) << "stty -g > " << file("before") << "\n"
                                   << command << "\n"
                                   << "echo $? > " << file("code.part") << "\n"
@@ -73,7 +73,7 @@ TerminalSession::TerminalSession(const std::string& executable, std::vector<std:
     // tmux needs a terminal type of its own to start, whatever the caller's.
     ::setenv("TERM", "xterm-256color", 1);
     if (tmux({"-f", file("tmux.conf"), "new-session", "-d", "-s", "orb", "-x", std::to_string(columns), "-y",
-              std::to_string(rows), "sh " + file("run.sh")}) != 0) {
+              std::to_string(rows), std::string("sh ") + file("run.sh")}) != 0) {
         return;
     }
     started_ = waitUntil(5000, [&] { return programPid() > 0; });
@@ -172,7 +172,7 @@ bool TerminalSession::programRunning() {
     if (programPid() <= 0) return false;
     // A program that ended but was not reaped yet (its wrapper died with the
     // pane) shows as a zombie: it is not running.
-    const std::string stat = readWholeFile("/proc/" + std::to_string(programPid()) + "/stat");
+    const std::string stat = readWholeFile(std::string("/proc/") + std::to_string(programPid()) + "/stat");
     const std::size_t end = stat.rfind(')');
     return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
 }
