@@ -70,8 +70,10 @@ TerminalSession::TerminalSession(const std::string& executable, std::vector<std:
                                   << "stty -g > " << file("after") << "\n"
                                   << "mv " << file("code.part") << " " << file("code") << "\n"
                                   << "exec sleep 100000\n";
-    // tmux needs a terminal type of its own to start, whatever the caller's.
+    // A terminal type for tmux whatever the caller's (CI may have none), and no
+    // sign of an enclosing tmux, which would refuse to nest.
     ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("TMUX");
     if (tmux({"-f", file("tmux.conf"), "new-session", "-d", "-s", "orb", "-x", std::to_string(columns), "-y",
               std::to_string(rows), std::string("sh ") + file("run.sh")}) != 0) {
         return;
