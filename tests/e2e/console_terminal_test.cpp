@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,36 @@ TEST(ConsoleTerminal, ASmallTerminalShowsThePartWithTheCursor) {
     EXPECT_TRUE(session.terminalRestored());
     const std::string screen = session.screen();
     EXPECT_NE(screen.find("Nombre ? 7\n= 7.0000000000E+00\n"), std::string::npos);
+}
+
+TEST(ConsoleTerminal, KeysFromTheTerminalWithATranscriptToAFile) {
+    const std::string transcript = ::testing::TempDir() + "console_terminal_transcript";
+    TerminalSession session("/bin/sh", {"-c", std::string(probePath) + " 'text:N = ' real key close > " + transcript});
+    ASSERT_TRUE(session.started());
+    session.type("7");
+    session.pressKey("BSpace");
+    session.type("8");
+    session.pressKey("Up");  // a terminal key without a character: not a key for readKey
+    session.pressEnter();
+    session.pressKey("C-a");
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(session.terminalRestored());
+    std::FILE* file = std::fopen(transcript.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char text[256] = {};
+    const std::size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    std::remove(transcript.c_str());
+    EXPECT_EQ(std::string(text, length), "N = 7\b \b8\n= 8.0000000000E+00\nkey=1\n");
+}
+
+TEST(ConsoleTerminal, KeysFromAPipeWithTheScreenOnTheTerminal) {
+    TerminalSession session("/bin/sh", {"-c", "printf '5\\n' | " + std::string(probePath) + " 'text:N = ' real close"});
+    ASSERT_TRUE(session.started());
+    EXPECT_EQ(session.waitForExit(), 0);
+    EXPECT_TRUE(session.terminalRestored());
+    EXPECT_EQ(session.screenRow(1), "N = 5");
+    EXPECT_EQ(session.screenRow(2), "= 5.0000000000E+00");
 }
 
 TEST(ConsoleTerminal, ACrashStillRestoresTheTerminal) {
