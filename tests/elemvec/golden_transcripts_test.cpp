@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,26 +28,31 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-// The expected stderr as a pattern: the text is literal, except the place.
-std::regex errorPattern(const std::string& expected) {
+// Whether the actual stderr is the expected one, where "%04X:%04X" in the
+// expected text stands for any two groups of four upper-case hexadecimal digits.
+bool matchesErrorText(const std::string& actual, const std::string& expected) {
     static const std::string place = "%04X:%04X";
-    std::string pattern;
+    auto isHexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    std::size_t at = 0;
     for (std::size_t i = 0; i < expected.size();) {
         if (expected.compare(i, place.size(), place) == 0) {
-            pattern += "[0-9A-F]{4}:[0-9A-F]{4}";
+            if (actual.size() < at + 9) return false;
+            for (std::size_t k = 0; k < 9; ++k)
+                if (k == 4 ? actual[at + k] != ':' : !isHexDigit(actual[at + k])) return false;
+            at += 9;
             i += place.size();
         } else {
-            if (std::string("\\^$.|?*+()[]{}").find(expected[i]) != std::string::npos) pattern += '\\';
-            pattern += expected[i++];
+            if (at >= actual.size() || actual[at] != expected[i]) return false;
+            ++at;
+            ++i;
         }
     }
-    return std::regex(pattern);
+    return at == actual.size();
 }
 
 int expectedExitCode(const std::string& expectedErr) {
-    static const std::regex code("^Runtime error ([0-9]+) at ");
-    std::smatch match;
-    return std::regex_search(expectedErr, match, code) ? std::stoi(match[1]) : 0;
+    static const std::string lead = "Runtime error ";
+    return expectedErr.compare(0, lead.size(), lead) == 0 ? std::stoi(expectedErr.substr(lead.size())) : 0;
 }
 
 std::vector<std::string> caseNames() {
@@ -67,7 +71,7 @@ TEST_P(GoldenTranscript, MatchesStoredRun) {
     const std::string expectedErr = readFile(base.string() + ".err");
     const orb::testing::PipedRun run = orb::testing::runPiped(ELEMVEC_PATH, {}, readFile(base.string() + ".in"));
     EXPECT_EQ(run.out, expectedOut);
-    EXPECT_TRUE(std::regex_match(run.err, errorPattern(expectedErr))) << "stderr: " << run.err;
+    EXPECT_TRUE(matchesErrorText(run.err, expectedErr)) << "stderr: " << run.err;
     EXPECT_EQ(run.exitCode, std::optional<int>(expectedExitCode(expectedErr)));
 }
 
