@@ -62,24 +62,25 @@ TEST(KeptLimits, KeplerIterationsJustAfterPerigee) {
     struct Case {
         const char* name;
         Real e;
+        bool converges;  // to rounding, within the thousand iterations
     };
-    const Case cases[] = {{"0.5", exactRatio(1, 2)},
-                          {"0.9", exactRatio(9, 10)},
-                          {"0.99", exactRatio(99, 100)},
-                          {"0.999", exactRatio(999, 1000)}};
+    const Case cases[] = {{"0.5", exactRatio(1, 2), true},
+                          {"0.9", exactRatio(9, 10), true},
+                          {"0.99", exactRatio(99, 100), false},
+                          {"0.999", exactRatio(999, 1000), false}};
     for (const Case& c : cases) {
         const KeplerError error = sweepJustAfterPerigee(c.e);
         std::printf("e = %-5s M in (0, 0.1]: worst |E - e sin E - M| = %.3Le rad (at M = %.3Le), worst |E - exact E| "
                     "= %.3Le rad\n",
                     c.name, error.worstResidual, error.worstAtMeanAnomaly, error.worstAnomalyError);
-        // Up to e = 0.9 the thousand iterations converge to rounding.
-        if (toLongDouble(c.e) <= 0.9L) {
+        // Where the iteration does not converge, the error is the limit the
+        // README states, far above rounding: not a fault to fix silently.
+        if (c.converges) {
             EXPECT_LT(error.worstAnomalyError, 1e-10L) << c.name;
+        } else {
+            EXPECT_GT(error.worstAnomalyError, 1e-7L) << c.name;
         }
     }
-    // At e = 0.999 the iteration is far from converged: this is the limit
-    // the README states, not a fault to fix silently.
-    EXPECT_GT(sweepJustAfterPerigee(exactRatio(999, 1000)).worstAnomalyError, 1e-6L);
 }
 
 TEST(KeptLimits, InverseCosineGapAtTheEnds) {
