@@ -48,8 +48,7 @@ void onFatalSignal(int signo) {
     const std::size_t length = emergencyLength.load();
     if (length > 0) [[maybe_unused]] const auto ignored = ::write(STDOUT_FILENO, emergencyEscapes, length);
     if (rawFd >= 0) ::tcsetattr(rawFd, TCSADRAIN, &savedModes);
-    std::signal(signo, SIG_DFL);
-    ::raise(signo);
+    ::raise(signo);  // SA_RESETHAND put the default action back: die of it
 }
 
 void restoreAtExit() { leaveRawMode(); }
