@@ -2,6 +2,7 @@
 // on it, then prints the perifocal basis P, Q, W and the state vectors r, V.
 // One straight pass; every word goes through the console.
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "console.hpp"
