@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -55,11 +54,12 @@ bool waitUntil(int timeoutMs, Condition condition) {
 
 TerminalSession::TerminalSession(const std::string& executable, std::vector<std::string> arguments, int columns,
                                  int rows) {
-    static std::atomic<int> sessions{0};
     std::string pattern = ::testing::TempDir() + "terminal_session_XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) return;
     directory_ = pattern;
-    socket_ = std::string("orb-test-") + std::to_string(::getpid()) + "-" + std::to_string(sessions++);
+    // The server's socket lives in the session's directory, so nothing is left
+    // behind once the directory is removed.
+    socket_ = file("tmux.socket");
 
     std::ofstream(file("tmux.conf")) << "set -g status off\nset -g history-limit 2000\n";
     std::string command = std::string("sh -c 'echo $$ > ") + file("pid") + "; exec \"$@\"' program " + shellQuoted(executable);
@@ -90,7 +90,7 @@ TerminalSession::~TerminalSession() {
 }
 
 int TerminalSession::tmux(std::vector<std::string> arguments, std::string* output) {
-    arguments.insert(arguments.begin(), {"tmux", "-L", socket_});
+    arguments.insert(arguments.begin(), {"tmux", "-S", socket_});
     return runCommand(arguments, output);
 }
 

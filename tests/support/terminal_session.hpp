@@ -1,5 +1,5 @@
 // A program run in a real terminal emulator, for end-to-end tests: tmux on a
-// server of its own, one pane of the given size, driven by keys and read back
+// server of its own (its socket in a temporary directory), one pane of the given size, driven by keys and read back
 // as the screen the terminal shows.
 //
 // The program runs inside a small shell wrapper that records `stty -g` before
