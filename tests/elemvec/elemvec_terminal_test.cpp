@@ -4,9 +4,11 @@
 // leaves the terminal settings as they were.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/terminal_session.hpp"
@@ -29,6 +31,18 @@ std::string lastRowsOf(std::vector<std::string> rowsWritten, std::size_t rows) {
         std::string row = rowsWritten[i];
         row.erase(row.find_last_not_of(' ') + 1);
         screen += row + "\n";
+    }
+    return screen;
+}
+
+// The screen once it shows `expected`, or the last one seen after the time
+// limit: a repaint may be caught half-way.
+std::string screenOnceEqual(orb::testing::TerminalSession& session, const std::string& expected) {
+    std::string screen;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        screen = session.screen();
+        if (screen == expected) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return screen;
 }
@@ -57,7 +71,8 @@ TEST(ElemvecTerminal, FullRunNeedsTwoKeysAndRestoresTheTerminal) {
 
     session.type("x");
     ASSERT_TRUE(session.waitForScreenText("POUR FERMER LA FENETRE FRAPPER UNE TOUCHE QUELCONQUE"));
-    EXPECT_EQ(session.screen(), lastRowsOf(transcript, 25));
+    const std::string expectedScreen = lastRowsOf(transcript, 25);
+    EXPECT_EQ(screenOnceEqual(session, expectedScreen), expectedScreen);
     EXPECT_EQ(session.cursor(), std::make_pair(25, 1));
     EXPECT_FALSE(session.waitForExit(300).has_value()) << "the program must wait for the second key";
     EXPECT_TRUE(session.programRunning());
