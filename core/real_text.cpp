@@ -16,8 +16,8 @@ namespace {
 // leaves over (zero up to 10^17, where high is exact). high · 2^binaryExponent
 // is the Real nearest to 10^k wherever that is in range; the table goes beyond
 // the Real range (10^-74 .. 10^39) because the normalised form needs no range.
-// The entries were worked out with exact rational arithmetic; a test checks
-// every one against MPFR.
+// The entries were worked out with exact rational arithmetic; the tests read
+// words at every power of the table and compare the values with MPFR.
 struct DecimalPowerEntry {
     int binaryExponent;
     std::uint64_t highFraction;  // the fraction bits of high, whose exponent is 0
@@ -208,20 +208,62 @@ TwoTerms exactProduct(Real a, Real b) {
     return {high, low};
 }
 
-// m · 10^k for an integer-valued Real m > 0 and k in the table's range.
+// m · 10^k for an integer m = high + low > 0 (high a Real, low what rounding
+// left over from it) and k in the table's range.
 //
-// The power is applied as high + low: the product with high is carried as two
-// exact terms, low adds its share as a correction, and the sum is rounded
-// once. So the result is the Real nearest to m · 10^k unless that product lies
-// within about 2^-78 of its size from a halfway point between two Reals.
-// Working on m and 10^k normalised to [1, 2) keeps every step away from the
-// range ends; the power of two is applied last and does the range check.
-RealResult scaleByDecimalPower(Real m, int k) {
-    const Normalized n = normalize(m);
+// The power is applied as its two terms: the product of the high parts is
+// carried as two exact terms, the other products add their share as one
+// correction, and the sum is rounded once. So the result is the Real nearest
+// to m · 10^k unless that lies within about 2^-78 of its size from a halfway
+// point between two Reals. Working on values normalised to [1, 2) keeps every
+// step away from the range ends; the power of two applied last does the range
+// check.
+RealResult scaleByDecimalPower(TwoTerms m, int k) {
+    const Normalized n = normalize(m.high);
+    const Real lowUnit = scaleByPowerOfTwo(m.low, -n.exponent).value;
     const DecimalPower power = decimalPower(k);
     const TwoTerms product = exactProduct(n.unit, power.high);
-    const Real correction = product.low + n.unit * power.low;
+    const Real correction = product.low + (lowUnit * power.high + n.unit * power.low);
     return scaleByPowerOfTwo(product.high + correction, n.exponent + power.binaryExponent);
+}
+
+// The integer of all the digits of a word, accumulated as m = m · 10 + d in
+// Real arithmetic: beyond 2^40 a step rounds, and beyond the largest Real the
+// word is not a number. What each rounding loses is exact in a Real (the
+// error of a sum by the Fast2Sum steps, 10 · m being 8 · m + 2 · m), and
+// their running total goes along as the low term, so that the scaling can
+// start from the integer written rather than from its rounded form.
+std::optional<TwoTerms> accumulateDigits(std::string_view integerDigits, std::string_view fractionDigits) {
+    static constexpr std::array<Real, 10> digitValues = {
+        realFromInteger(0), realFromInteger(1), realFromInteger(2), realFromInteger(3), realFromInteger(4),
+        realFromInteger(5), realFromInteger(6), realFromInteger(7), realFromInteger(8), realFromInteger(9)};
+    constexpr Real two = realFromInteger(2);
+    constexpr Real eight = realFromInteger(8);
+    constexpr Real ten = realFromInteger(10);
+    // Below 2^36, 10 · m + 9 stays below 2^40: the step is exact.
+    constexpr Real exactStepLimit = realFromInteger(std::int64_t{1} << 36);
+    Real m;
+    Real lost;
+    for (const std::string_view part : {integerDigits, fractionDigits}) {
+        for (const char c : part) {
+            const Real digit = digitValues[std::size_t(c - '0')];
+            const RealResult shifted = checkedMultiply(m, ten);
+            if (shifted.fault != RealFault::none) return std::nullopt;
+            const RealResult added = checkedAdd(shifted.value, digit);
+            if (added.fault != RealFault::none) return std::nullopt;
+            if (m < exactStepLimit) {
+                m = added.value;
+                continue;
+            }
+            // shifted = 8m + 2m rounded, with |8m| >= |2m|; added = shifted + digit
+            // rounded, with shifted >= 10 > digit unless shifted is zero.
+            const Real shiftLoss = two * m - (shifted.value - eight * m);
+            const Real addLoss = shifted.value.isZero() ? Real{} : digit - (added.value - shifted.value);
+            lost = lost * ten + (shiftLoss + addLoss);
+            m = added.value;
+        }
+    }
+    return TwoTerms{m, lost};
 }
 
 // ---------------------------------------------------------------------------
@@ -299,21 +341,11 @@ std::optional<Real> readRealWord(std::string_view word) {
     const int scale = exponent - int(fractionDigits.size());
     if (scale < lowestScale || scale > highestScale) return std::nullopt;
 
-    // The integer of all the digits, in Real arithmetic: beyond 2^40 each step
-    // rounds, and beyond the largest Real the word is not a number.
-    const Real ten = realFromInteger(10);
-    Real digits;
-    for (const std::string_view part : {integerDigits, fractionDigits}) {
-        for (const char c : part) {
-            const RealResult shifted = checkedMultiply(digits, ten);
-            const RealResult added = checkedAdd(shifted.value, realFromInteger(c - '0'));
-            if (shifted.fault != RealFault::none || added.fault != RealFault::none) return std::nullopt;
-            digits = added.value;
-        }
-    }
-    if (digits.isZero()) return Real{};
+    const std::optional<TwoTerms> digits = accumulateDigits(integerDigits, fractionDigits);
+    if (!digits) return std::nullopt;
+    if (digits->high.isZero()) return Real{};
 
-    const RealResult value = scaleByDecimalPower(digits, scale);
+    const RealResult value = scaleByDecimalPower(*digits, scale);
     if (value.fault != RealFault::none) return std::nullopt;
     return negative ? -value.value : value.value;
 }
