@@ -407,7 +407,7 @@ TEST(RealText, PowersOfTenAndTheirNeighbours) {
 TEST(RealText, RandomValuesReadBackWithin11Digits) {
     // For values over the whole range, the text has the fixed form and reads
     // back to within half a unit of its eleventh digit, plus the cut at twelve
-    // digits and the two roundings of the Real arithmetic.
+    // digits and the roundings of the Real arithmetic.
     std::mt19937_64 random(42);
     std::uniform_int_distribution<unsigned> field(1, 255);
     std::uniform_int_distribution<std::uint64_t> fraction(0, (std::uint64_t{1} << 39) - 1);
@@ -428,6 +428,8 @@ TEST(RealText, RandomValuesReadBackWithin11Digits) {
             const long double unit = std::pow(10.0L, exponent - 10);
             const long double error = std::fabs(toLongDouble(*back) - toLongDouble(x));
             close = error <= 0.6L * unit + 2 * std::ldexp(1.0L, int(x.exponentField()) - Real::scaleOffset);
+            // And the value read back writes the same text again.
+            close = close && realText(*back, 17) == text;
         }
         if (!close) {
             ++failures;
