@@ -26,6 +26,10 @@ namespace orb {
 // report the failure differently (the number reader reports 106, not 205).
 enum class RealFault : std::uint8_t { none = 0, divisionByZero, overflow, invalidOperation };
 
+namespace detail {
+struct RealPacking;
+}
+
 class Real {
 public:
     static constexpr int fractionBits = 39;
@@ -74,6 +78,7 @@ private:
     static constexpr std::uint64_t allBits = (std::uint64_t{1} << 48) - 1;
     static constexpr std::uint64_t exponentMask = std::uint64_t{0xFF} << fractionBits;
 
+    friend struct detail::RealPacking;
     constexpr explicit Real(std::uint64_t bits) noexcept : bits_(bits) {}
     constexpr std::int64_t orderKey() const noexcept {
         auto magnitude = static_cast<std::int64_t>(magnitudeBits());
@@ -101,12 +106,15 @@ __extension__ typedef unsigned __int128 Wide;  // GCC and clang: the 80-bit prod
 // adds the significand, hidden bit included, to (field − 1)·2^39: a carry out
 // of the significand then moves into the exponent field by itself, and a
 // field below 1 or above 255 shows as a packed value outside 2^39..2^47 − 1.
-constexpr RealResult roundToReal(bool negative, std::uint64_t floorMagnitude, int binaryExponent) noexcept {
-    const int leadingZeros = std::countl_zero(floorMagnitude);
-    const std::uint64_t top41 = (floorMagnitude << leadingZeros) >> (63 - Real::significandBits);
-    const std::uint64_t significand = (top41 + 1) >> 1;
-    const std::int64_t field = std::int64_t{binaryExponent} - leadingZeros + 63 - Real::significandBits + 1 +
-                               Real::scaleOffset;
+// The rounding routine below builds a Real from bits it has already checked,
+// without the test that the public builders make.
+struct RealPacking {
+    static constexpr Real fromCheckedBits(std::uint64_t bits) noexcept { return Real(bits); }
+};
+
+// Packs a rounded significand (2^39 to 2^40, hidden bit included: 2^40 is the
+// carry of a rounding up) with its exponent field, checking the range.
+constexpr RealResult packRounded(std::uint64_t signBit, std::uint64_t significand, std::int64_t field) noexcept {
     const std::int64_t packed = (field - 1) * (std::int64_t{1} << Real::fractionBits) + std::int64_t(significand);
     constexpr std::int64_t smallestPacked = std::int64_t{1} << Real::fractionBits;
     constexpr std::int64_t largestPacked = (std::int64_t{1} << 47) - 1;
@@ -114,7 +122,15 @@ constexpr RealResult roundToReal(bool negative, std::uint64_t floorMagnitude, in
         return {Real{}, RealFault::overflow};
     if (packed < smallestPacked) [[unlikely]]
         return {};  // below the smallest Real: zero, without an error
-    return {Real::fromBits((std::uint64_t{negative} << 47) | std::uint64_t(packed)), RealFault::none};
+    return {RealPacking::fromCheckedBits(signBit | std::uint64_t(packed)), RealFault::none};
+}
+
+constexpr RealResult roundToReal(bool negative, std::uint64_t floorMagnitude, int binaryExponent) noexcept {
+    const int leadingZeros = std::countl_zero(floorMagnitude);
+    const std::uint64_t top41 = (floorMagnitude << leadingZeros) >> (63 - Real::significandBits);
+    const std::int64_t field = std::int64_t{binaryExponent} - leadingZeros + 63 - Real::significandBits + 1 +
+                               Real::scaleOffset;
+    return packRounded(std::uint64_t{negative} << 47, (top41 + 1) >> 1, field);
 }
 
 constexpr int scaleOf(Real x) noexcept { return int(x.exponentField()) - Real::scaleOffset; }
@@ -144,36 +160,57 @@ constexpr RealResult checkedAdd(Real a, Real b) noexcept {
     using detail::additionGuardBits;
     constexpr std::uint64_t hiddenBit = std::uint64_t{1} << Real::fractionBits;
     constexpr std::uint64_t fractionMask = hiddenBit - 1;
-    const int bigField = int(big >> Real::fractionBits) & 0xFF;
-    const int smallField = int(small >> Real::fractionBits) & 0xFF;
-    // Past 63 the smaller operand lies wholly below the last bit of an aligned
-    // 63-bit significand; at 63 exactly it still does, and the masked bits then
-    // say so: the same result as any larger distance.
-    int distance = bigField - smallField;
+    // The distance of the exponents, taken from a and b directly so that it is
+    // ready as soon as the exchange. Past 63 the smaller operand lies wholly
+    // below the last bit of an aligned 63-bit significand; at 63 exactly it
+    // still does, and the masked bits then say so: the same result as any
+    // larger distance.
+    const int aField = int(a.exponentField()), bField = int(b.exponentField());
+    const int bigField = aField > bField ? aField : bField;
+    int distance = aField > bField ? aField - bField : bField - aField;
     distance = distance > 63 ? 63 : distance;
     const std::uint64_t bigAligned = ((big & fractionMask) | hiddenBit) << additionGuardBits;
     const std::uint64_t smallExact = ((small & fractionMask) | hiddenBit) << additionGuardBits;
     const std::uint64_t smallAligned = smallExact >> distance;
-    const std::uint64_t discarded = (smallExact & ((std::uint64_t{1} << distance) - 1)) != 0;  // bits lost in alignment
+    const std::uint64_t nothingLost = (smallExact & ((std::uint64_t{1} << distance) - 1)) == 0;  // in the alignment
     // For opposite signs: floor(big − (small + lost fraction)) is big − small,
-    // less one when bits were lost. `opposite` is all ones or zero.
+    // less one when bits were lost, that is big + ~small, plus one when none
+    // were. `opposite` is all ones or zero.
     constexpr int signShift = 47;
     const std::uint64_t opposite = std::uint64_t{0} - (((big ^ small) >> signShift) & 1);
-    const std::uint64_t sum = bigAligned + ((smallAligned ^ opposite) - opposite) - (discarded & opposite);
-    if (sum == 0) return {};  // exact cancellation: +0
-    return detail::roundToReal(((big >> signShift) & 1) != 0, sum, bigField - Real::scaleOffset - additionGuardBits);
+    const std::uint64_t sum = bigAligned + (smallAligned ^ opposite) + (nothingLost & opposite);
+    const std::uint64_t signBit = big & (std::uint64_t{1} << signShift);
+    // A sum is below 2^62 only after a subtraction; below 2^61 only when the
+    // operands were within one binade: cancellation, whose result is exact.
+    if (sum < (std::uint64_t{1} << 61)) [[unlikely]] {
+        if (sum == 0) return {};  // exact cancellation: +0
+        return detail::roundToReal(signBit != 0, sum, bigField - Real::scaleOffset - additionGuardBits);
+    }
+    // Otherwise the top bit is bit 61, 62 or 63, and the 41 bits to round start
+    // there: 21, 22 or 23 bits lie below them.
+    const int shift = 21 + int(sum >= (std::uint64_t{1} << 62)) + int(sum >= (std::uint64_t{1} << 63));
+    const std::uint64_t top41 = sum >> shift;
+    return detail::packRounded(signBit, (top41 + 1) >> 1, std::int64_t{bigField} + shift - 22);
 }
 
 constexpr RealResult checkedSubtract(Real a, Real b) noexcept { return checkedAdd(a, -b); }
 
 constexpr RealResult checkedMultiply(Real a, Real b) noexcept {
     if (a.isZero() || b.isZero()) return {};
-    // With both significands moved to the top of 64 bits, the high half of the
-    // 128-bit product is the floor of the exact product over 2^16: 63 or 64 bits.
-    constexpr int toTop = 64 - Real::significandBits;
-    const detail::Wide product = detail::Wide{a.significand() << toTop} * (b.significand() << toTop);
-    return detail::roundToReal(a.isNegative() != b.isNegative(), static_cast<std::uint64_t>(product >> 64),
-                               detail::scaleOf(a) + detail::scaleOf(b) + 64 - 2 * toTop);
+    // Shifted up by 24, a Real's bits leave the fraction just below bit 63 and
+    // drop the sign and all but the lowest exponent bit; setting bit 63 makes it
+    // the significand at the top of 64 bits. The high half of the 128-bit
+    // product is then the floor of the exact product over 2^16, from 2^62 to
+    // below 2^64: its top bit says where the 41 bits to round are.
+    constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
+    const detail::Wide product = detail::Wide{(a.bits() << 24) | topBit} * ((b.bits() << 24) | topBit);
+    const auto high = static_cast<std::uint64_t>(product >> 64);
+    const std::uint64_t top = high >> 63;
+    // 41 or 42 bits from high >> 22; half a unit of the last kept bit added, then dropped.
+    const std::uint64_t significand = ((high >> 22) + (std::uint64_t{1} << top)) >> (1 + top);
+    const std::int64_t field = std::int64_t(a.exponentField()) + std::int64_t(b.exponentField()) - Real::exponentBias +
+                               std::int64_t(top);
+    return detail::packRounded((a.bits() ^ b.bits()) & (std::uint64_t{1} << 47), significand, field);
 }
 
 constexpr RealResult checkedDivide(Real a, Real b) noexcept {
