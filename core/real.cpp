@@ -111,12 +111,10 @@ RealResult exactSquareRoot(Real x) noexcept {
 RealResult checkedSqrt(Real x) noexcept {
     if (x.isZero()) return {};
     if (x.isNegative()) return {Real{}, RealFault::invalidOperation};
-    const double d = std::sqrt(toDouble(x));
-    constexpr std::uint64_t belowReal = (std::uint64_t{1} << 13) - 1;
-    constexpr std::uint64_t halfway = std::uint64_t{1} << 12;
-    if ((std::bit_cast<std::uint64_t>(d) & belowReal) == halfway) [[unlikely]]
+    const double d = std::sqrt(detail::nonzeroToDouble(x));
+    if (detail::isHalfwayBetweenReals(d)) [[unlikely]]
         return exactSquareRoot(x);
-    return fromDouble(d);
+    return detail::fromNormalDouble(d);
 }
 
 long double toLongDouble(Real x) noexcept {

@@ -133,6 +133,39 @@ constexpr RealResult roundToReal(bool negative, std::uint64_t floorMagnitude, in
     return packRounded(std::uint64_t{negative} << 47, (top41 + 1) >> 1, field);
 }
 
+// Every Real is a double: the 47 magnitude bits shifted up by 13 put the
+// fraction under the double's and the field under its exponent, which then
+// needs the difference of the biases (1023 − 129) added. For nonzero x only.
+inline constexpr int doubleShift = 52 - Real::fractionBits;
+inline constexpr std::uint64_t biasDifference = 1023 - Real::exponentBias;
+constexpr double nonzeroToDouble(Real x) noexcept {
+    const std::uint64_t bits =
+        ((x.magnitudeBits() << doubleShift) + (biasDifference << 52)) | (std::uint64_t{x.isNegative()} << 63);
+    return std::bit_cast<double>(bits);
+}
+
+// The 13 bits of a double below a Real's last bit hold 0x1000 exactly when the
+// double is halfway between two Reals.
+constexpr bool isHalfwayBetweenReals(double d) noexcept {
+    return (std::bit_cast<std::uint64_t>(d) & ((std::uint64_t{1} << doubleShift) - 1)) ==
+           (std::uint64_t{1} << (doubleShift - 1));
+}
+
+// A normal double rounded to the nearest Real, halfway away from zero: half a
+// unit added to the magnitude bits, a carry moving into the exponent by
+// itself, then the biases exchanged and the range checked.
+constexpr RealResult fromNormalDouble(double d) noexcept {
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+    const auto packed = std::int64_t((magnitude + (std::uint64_t{1} << (doubleShift - 1))) >> doubleShift) -
+                        std::int64_t(biasDifference << Real::fractionBits);
+    if (packed > (std::int64_t{1} << 47) - 1) [[unlikely]]
+        return {Real{}, RealFault::overflow};
+    if (packed < (std::int64_t{1} << Real::fractionBits)) [[unlikely]]
+        return {};  // below the smallest Real: zero, without an error
+    return {RealPacking::fromCheckedBits(((bits >> 63) << 47) | std::uint64_t(packed)), RealFault::none};
+}
+
 constexpr int scaleOf(Real x) noexcept { return int(x.exponentField()) - Real::scaleOffset; }
 
 // Guard bits for addition: 40 + 23 = 63, so an aligned sum fits in 64 bits.
