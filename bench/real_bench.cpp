@@ -95,6 +95,42 @@ std::vector<Real> realsOf(const std::vector<double>& values) {
     return r;
 }
 
+// The chain's value is handed to the benchmark library through a copy: the
+// running value itself must stay in a register, as it would in a computation,
+// and not be forced to memory on every step.
+volatile double keptValue;
+void keep(double value) { keptValue = value; }
+void keep(Real value) { keptValue = value.toDouble(); }
+
+// One pass of a chain, out of line: the running value lives in registers as it
+// would in any computation, whatever the benchmark loop around it does.
+template <typename T>
+[[gnu::noinline]] T addChain(const std::vector<T>& operands, T x) {
+    for (const T& a : operands) x = x + a;
+    return x;
+}
+template <typename T>
+[[gnu::noinline]] T multiplyChain(const std::vector<T>& operands, T x) {
+    for (const T& a : operands) x = x * a;
+    return x;
+}
+template <typename T>
+[[gnu::noinline]] T divideChain(const std::vector<T>& operands, T x) {
+    for (const T& a : operands) x = x / a;
+    return x;
+}
+// √ and sin: chainLength steps from each start value.
+template <typename T, typename F>
+[[gnu::noinline]] T unaryChains(const std::vector<T>& starts, F f) {
+    T last{};
+    for (const T& start : starts) {
+        T x = start;
+        for (int k = 0; k < chainLength; ++k) x = f(x);
+        last = x;
+    }
+    return last;
+}
+
 void countOperations(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * operandCount);
     state.counters["ns/op"] = benchmark::Counter(double(state.iterations()) * operandCount,
@@ -107,8 +143,8 @@ void doubleAdd(benchmark::State& state) {
     const std::vector<double> s = operands().sums;
     double x = 1.5;
     for (auto _ : state) {
-        for (double a : s) x = x + a;
-        benchmark::DoNotOptimize(x);
+        x = addChain(s, x);
+        keep(x);
     }
     countOperations(state);
 }
@@ -117,8 +153,8 @@ void doubleMultiply(benchmark::State& state) {
     const std::vector<double> m = doubleFactors();
     double x = 1.5;
     for (auto _ : state) {
-        for (double a : m) x = x * a;
-        benchmark::DoNotOptimize(x);
+        x = multiplyChain(m, x);
+        keep(x);
     }
     countOperations(state);
 }
@@ -127,36 +163,24 @@ void doubleDivide(benchmark::State& state) {
     const std::vector<double> m = doubleFactors();
     double x = 1.5;
     for (auto _ : state) {
-        for (double a : m) x = x / a;
-        benchmark::DoNotOptimize(x);
+        x = divideChain(m, x);
+        keep(x);
     }
     countOperations(state);
 }
 
 void doubleSqrt(benchmark::State& state) {
     const std::vector<double> starts = operands().roots;
-    double sink = 0;
     for (auto _ : state) {
-        for (double start : starts) {
-            double x = start;
-            for (int k = 0; k < chainLength; ++k) x = std::sqrt(x);
-            sink = x;
-            benchmark::DoNotOptimize(sink);
-        }
+        keep(unaryChains(starts, [](double x) { return std::sqrt(x); }));
     }
     countOperations(state);
 }
 
 void doubleSin(benchmark::State& state) {
     const std::vector<double> starts = operands().sines;
-    double sink = 0;
     for (auto _ : state) {
-        for (double start : starts) {
-            double x = start;
-            for (int k = 0; k < chainLength; ++k) x = std::sin(x);
-            sink = x;
-            benchmark::DoNotOptimize(sink);
-        }
+        keep(unaryChains(starts, [](double x) { return std::sin(x); }));
     }
     countOperations(state);
 }
@@ -167,8 +191,8 @@ void realAdd(benchmark::State& state) {
     const std::vector<Real> s = realsOf(operands().sums);
     Real x = toReal(1.5);
     for (auto _ : state) {
-        for (Real a : s) x = x + a;
-        benchmark::DoNotOptimize(x);
+        x = addChain(s, x);
+        keep(x);
     }
     countOperations(state);
 }
@@ -177,8 +201,8 @@ void realMultiply(benchmark::State& state) {
     const std::vector<Real> m = realFactors();
     Real x = toReal(1.5);
     for (auto _ : state) {
-        for (Real a : m) x = x * a;
-        benchmark::DoNotOptimize(x);
+        x = multiplyChain(m, x);
+        keep(x);
     }
     countOperations(state);
 }
@@ -187,36 +211,24 @@ void realDivide(benchmark::State& state) {
     const std::vector<Real> m = realFactors();
     Real x = toReal(1.5);
     for (auto _ : state) {
-        for (Real a : m) x = x / a;
-        benchmark::DoNotOptimize(x);
+        x = divideChain(m, x);
+        keep(x);
     }
     countOperations(state);
 }
 
 void realSqrt(benchmark::State& state) {
     const std::vector<Real> starts = realsOf(operands().roots);
-    Real sink;
     for (auto _ : state) {
-        for (Real start : starts) {
-            Real x = start;
-            for (int k = 0; k < chainLength; ++k) x = orb::sqrt(x);
-            sink = x;
-            benchmark::DoNotOptimize(sink);
-        }
+        keep(unaryChains(starts, [](Real x) { return orb::sqrt(x); }));
     }
     countOperations(state);
 }
 
 void realSin(benchmark::State& state) {
     const std::vector<Real> starts = realsOf(operands().sines);
-    Real sink;
     for (auto _ : state) {
-        for (Real start : starts) {
-            Real x = start;
-            for (int k = 0; k < chainLength; ++k) x = orb::sin(x);
-            sink = x;
-            benchmark::DoNotOptimize(sink);
-        }
+        keep(unaryChains(starts, [](Real x) { return orb::sin(x); }));
     }
     countOperations(state);
 }

@@ -19,29 +19,6 @@ int codeOf(RealFault fault) {
     return invalidFloatingPointOperation;
 }
 
-// The Real nearest to a finite double, rounded like every other result.
-RealResult fromDouble(double value) noexcept {
-    if (value == 0) return {};
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    constexpr int fractionBits = 52;
-    const auto biasedExponent = int((bits >> fractionBits) & 0x7FF);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << fractionBits) - 1);
-    // A subnormal double has no hidden bit and the exponent of the smallest normal.
-    const std::uint64_t significand = biasedExponent == 0 ? fraction : fraction | (std::uint64_t{1} << fractionBits);
-    const int exponent = (biasedExponent == 0 ? 1 : biasedExponent) - 1023 - fractionBits;
-    return detail::roundToReal((bits >> 63) != 0, significand, exponent);
-}
-
-// Exact: every Real is a double, field e becoming the double exponent e − 129 + 1023.
-double toDouble(Real x) noexcept {
-    if (x.isZero()) return 0.0;
-    constexpr int doubleFractionBits = 52;
-    const std::uint64_t bits = (std::uint64_t{x.isNegative()} << 63) |
-                               (std::uint64_t{x.exponentField() - Real::exponentBias + 1023} << doubleFractionBits) |
-                               (x.fraction() << (doubleFractionBits - Real::fractionBits));
-    return std::bit_cast<double>(bits);
-}
-
 // A double result d of a function whose error is below a few units of d's last
 // place rounds to the same Real as the exact value, unless d lies within those
 // few units of a point halfway between two Reals. Those are the 13 bits of d
@@ -59,9 +36,9 @@ bool roundsLikeTheExactValue(double d) noexcept {
 // cannot differ from the exact value's; otherwise in long double (11 more bits),
 // rounded once.
 Real standardFunction(Real x, double (*inDouble)(double), long double (*inLongDouble)(long double)) noexcept {
-    const double d = inDouble(toDouble(x));
+    const double d = inDouble(x.toDouble());
     if (roundsLikeTheExactValue(d)) [[likely]]
-        return fromDouble(d).value;
+        return detail::fromRoundedDouble(d).value;
     return fromLongDouble(inLongDouble(toLongDouble(x))).value;
 }
 
@@ -103,24 +80,20 @@ RealResult exactSquareRoot(Real x) noexcept {
 }
 }  // namespace
 
-// x is exact in a double and the double square root is correctly rounded, so
-// the double root d lies on the same side of every point halfway between two
-// Reals as the true root, unless d is that point itself: rounding d once more
-// to Real then gives the correctly rounded root. When d is a halfway point the
-// integer method decides.
+// The double square root of x is correctly rounded, so it lies on the same
+// side of every point halfway between two Reals as the true root, unless it is
+// that point itself: then the integer method decides (the true root is never
+// exactly halfway: that would take a radicand of 81 significant bits).
 RealResult checkedSqrt(Real x) noexcept {
     if (x.isZero()) return {};
     if (x.isNegative()) return {Real{}, RealFault::invalidOperation};
-    const double d = std::sqrt(detail::nonzeroToDouble(x));
+    const double d = std::sqrt(x.toDouble());
     if (detail::isHalfwayBetweenReals(d)) [[unlikely]]
         return exactSquareRoot(x);
-    return detail::fromNormalDouble(d);
+    return detail::fromRoundedDouble(d);
 }
 
-long double toLongDouble(Real x) noexcept {
-    const long double magnitude = ldexpl(static_cast<long double>(x.significand()), detail::scaleOf(x));
-    return x.isNegative() ? -magnitude : magnitude;
-}
+long double toLongDouble(Real x) noexcept { return x.toDouble(); }
 
 RealResult fromLongDouble(long double value) noexcept {
     if (value == 0 || std::isnan(value)) return {};

@@ -3,23 +3,39 @@
 // Value set: zero, or ±(1 + f/2^39)·2^(e−129) with e in 1..255 and f in 0..2^39−1.
 // No negative zero, no infinity, no NaN, no gradual underflow.
 //
-// Representation: the 48 bits packed in a uint64_t, sign at bit 47, exponent in
-// bits 39..46, fraction in bits 0..38. Zero is the all-zero pattern, so the
-// magnitude of two values orders like their low 47 bits.
+// Representation: every Real is exactly a double (40 significant bits, an
+// exponent well inside the double's range), so a Real holds that double, +0.0
+// for zero, never −0.0. The 48-bit pattern (sign at bit 47, exponent field in
+// bits 39..46, fraction in bits 0..38, zero all zeros) is computed from it by
+// bits() and read by fromBits().
 //
-// Every arithmetic result goes through one rounding routine, roundToReal: the
-// exact result (an integer times a power of two) is rounded to 40 significant
-// bits with ties away from zero, then the exponent range is checked. With ties
-// away from zero the rounding needs only the floor of the exact value one bit
-// below the last kept bit, never a sticky bit: that is why every operation
-// below hands over a floor.
+// Arithmetic: the hardware operation on two exact doubles rounds the exact
+// result once, to 53 bits, to nearest. Every point halfway between two Reals
+// has 41 significant bits and is a double too, so the double result lies on
+// the same side of each halfway point as the exact result, unless it is that
+// point itself. Away from halfway points, rounding the double result to 40 bits
+// (half a unit added to its magnitude, ties away from zero) therefore gives the
+// exact result's rounding. At a halfway point the double result may be exact (a
+// true tie: away from zero is right) or may have been rounded onto it: then the
+// exact integer method decides. The integer method rounds the floor of the
+// exact value one bit below the last kept bit (roundToReal): with ties away
+// from zero that floor is all it needs, never a sticky bit.
 #pragma once
 
 #include <bit>
 #include <compare>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orb {
+
+static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
+              "Real is held in an IEEE double");
 
 // Why an operation has no Real result. The operators turn a fault into the
 // run-time error stop; the checked* functions hand it to callers that must
@@ -41,51 +57,63 @@ public:
 
     constexpr Real() noexcept = default;
 
-    // A pattern whose exponent field is 0 is zero, whatever its sign and fraction:
-    // the one zero keeps equality and isZero a comparison of the bits.
-    static constexpr Real fromBits(std::uint64_t bits) noexcept {
-        return (bits & exponentMask) == 0 ? Real() : Real(bits & allBits);
-    }
+    // A pattern whose exponent field is 0 is zero, whatever its sign and fraction.
+    static constexpr Real fromBits(std::uint64_t bits) noexcept { return Real(doubleOfBits(bits)); }
     static constexpr Real fromFields(bool negative, unsigned exponentField, std::uint64_t fraction) noexcept {
         return fromBits((std::uint64_t{negative} << signShift) | (std::uint64_t{exponentField & 0xFFu} << fractionBits) |
                         (fraction & fractionMask));
     }
 
-    constexpr std::uint64_t bits() const noexcept { return bits_; }
-    constexpr bool isZero() const noexcept { return bits_ == 0; }
-    constexpr bool isNegative() const noexcept { return (bits_ >> signShift) != 0; }
-    constexpr unsigned exponentField() const noexcept { return unsigned(bits_ >> fractionBits) & 0xFFu; }
-    constexpr std::uint64_t fraction() const noexcept { return bits_ & fractionMask; }
+    constexpr std::uint64_t bits() const noexcept {
+        if (value_ == 0) return 0;
+        const auto pattern = std::bit_cast<std::uint64_t>(value_);
+        const std::uint64_t magnitude = ((pattern & ~doubleSignBit) >> doubleShift) - (biasDifference << fractionBits);
+        return ((pattern >> 63) << signShift) | magnitude;
+    }
+    constexpr bool isZero() const noexcept { return value_ == 0; }
+    constexpr bool isNegative() const noexcept { return value_ < 0; }
+    constexpr unsigned exponentField() const noexcept { return unsigned(bits() >> fractionBits) & 0xFFu; }
+    constexpr std::uint64_t fraction() const noexcept { return bits() & fractionMask; }
     // 1 + f/2^39 as the integer 2^39 + f; 0 for zero.
     constexpr std::uint64_t significand() const noexcept {
         return isZero() ? 0 : (fraction() | (std::uint64_t{1} << fractionBits));
     }
     // The magnitude bits: orders like |x|.
-    constexpr std::uint64_t magnitudeBits() const noexcept { return bits_ & magnitudeMask; }
+    constexpr std::uint64_t magnitudeBits() const noexcept { return bits() & magnitudeMask; }
+    // The value itself, exactly.
+    constexpr double toDouble() const noexcept { return value_; }
 
-    constexpr Real operator-() const noexcept { return isZero() ? *this : Real(bits_ ^ signBit); }
+    constexpr Real operator-() const noexcept { return isZero() ? *this : Real(-value_); }
 
-    friend constexpr bool operator==(Real, Real) noexcept = default;
+    friend constexpr bool operator==(Real a, Real b) noexcept { return a.value_ == b.value_; }
     friend constexpr std::strong_ordering operator<=>(Real a, Real b) noexcept {
-        return a.orderKey() <=> b.orderKey();
+        return a.value_ < b.value_   ? std::strong_ordering::less
+               : a.value_ > b.value_ ? std::strong_ordering::greater
+                                     : std::strong_ordering::equal;
     }
 
 private:
-    static constexpr int signShift = 47;
-    static constexpr std::uint64_t signBit = std::uint64_t{1} << signShift;
-    static constexpr std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
-    static constexpr std::uint64_t magnitudeMask = signBit - 1;
-    static constexpr std::uint64_t allBits = (std::uint64_t{1} << 48) - 1;
-    static constexpr std::uint64_t exponentMask = std::uint64_t{0xFF} << fractionBits;
-
     friend struct detail::RealPacking;
-    constexpr explicit Real(std::uint64_t bits) noexcept : bits_(bits) {}
-    constexpr std::int64_t orderKey() const noexcept {
-        auto magnitude = static_cast<std::int64_t>(magnitudeBits());
-        return isNegative() ? -magnitude : magnitude;
+    static constexpr int signShift = 47;
+    static constexpr std::uint64_t fractionMask = (std::uint64_t{1} << fractionBits) - 1;
+    static constexpr std::uint64_t magnitudeMask = (std::uint64_t{1} << signShift) - 1;
+    static constexpr std::uint64_t exponentMask = std::uint64_t{0xFF} << fractionBits;
+    static constexpr std::uint64_t doubleSignBit = std::uint64_t{1} << 63;
+    // A double has 52 fraction bits, 13 more than a Real, and its exponent bias
+    // is 1023, not 129.
+    static constexpr int doubleShift = 52 - fractionBits;
+    static constexpr std::uint64_t biasDifference = 1023 - exponentBias;
+
+    static constexpr double doubleOfBits(std::uint64_t bits) noexcept {
+        if ((bits & exponentMask) == 0) return 0.0;
+        const std::uint64_t pattern = (((bits & magnitudeMask) << doubleShift) + (biasDifference << 52)) |
+                                      (((bits >> signShift) & 1) << 63);
+        return std::bit_cast<double>(pattern);
     }
 
-    std::uint64_t bits_ = 0;
+    constexpr explicit Real(double value) noexcept : value_(value) {}
+
+    double value_ = 0.0;
 };
 
 struct RealResult {
@@ -96,24 +124,18 @@ struct RealResult {
 namespace detail {
 __extension__ typedef unsigned __int128 Wide;  // GCC and clang: the 80-bit products need it
 
-// The one rounding routine. `floorMagnitude` is the floor of the exact
-// magnitude in units of 2^binaryExponent, not zero, and it carries at least 41
-// significant bits whenever the exact value is not an integer in those units,
-// so that its bits hold the round bit and nothing below it matters.
-//
-// The value is shifted up until its top bit is bit 63; its top 41 bits plus
-// one, halved, are the significand rounded half away from zero. The packing
-// adds the significand, hidden bit included, to (field − 1)·2^39: a carry out
-// of the significand then moves into the exponent field by itself, and a
-// field below 1 or above 255 shows as a packed value outside 2^39..2^47 − 1.
-// The rounding routine below builds a Real from bits it has already checked,
-// without the test that the public builders make.
 struct RealPacking {
-    static constexpr Real fromCheckedBits(std::uint64_t bits) noexcept { return Real(bits); }
+    // A 48-bit pattern already checked to be a Real (exponent field 1 to 255).
+    static constexpr Real fromCheckedBits(std::uint64_t bits) noexcept { return Real(Real::doubleOfBits(bits)); }
+    // A double already checked to be a Real.
+    static constexpr Real fromExactDouble(double value) noexcept { return Real(value); }
 };
 
 // Packs a rounded significand (2^39 to 2^40, hidden bit included: 2^40 is the
-// carry of a rounding up) with its exponent field, checking the range.
+// carry of a rounding up) with its exponent field, checking the range. The
+// significand is added to (field − 1)·2^39, so a carry moves into the
+// exponent field by itself, and a field below 1 or above 255 shows as a packed
+// value outside 2^39..2^47 − 1.
 constexpr RealResult packRounded(std::uint64_t signBit, std::uint64_t significand, std::int64_t field) noexcept {
     const std::int64_t packed = (field - 1) * (std::int64_t{1} << Real::fractionBits) + std::int64_t(significand);
     constexpr std::int64_t smallestPacked = std::int64_t{1} << Real::fractionBits;
@@ -125,6 +147,12 @@ constexpr RealResult packRounded(std::uint64_t signBit, std::uint64_t significan
     return {RealPacking::fromCheckedBits(signBit | std::uint64_t(packed)), RealFault::none};
 }
 
+// The integer rounding routine. `floorMagnitude` is the floor of the exact
+// magnitude in units of 2^binaryExponent, not zero, and it carries at least 41
+// significant bits whenever the exact value is not an integer in those units,
+// so that its bits hold the round bit and nothing below it matters. Shifted up
+// until its top bit is bit 63, its top 41 bits plus one, halved, are the
+// significand rounded half away from zero.
 constexpr RealResult roundToReal(bool negative, std::uint64_t floorMagnitude, int binaryExponent) noexcept {
     const int leadingZeros = std::countl_zero(floorMagnitude);
     const std::uint64_t top41 = (floorMagnitude << leadingZeros) >> (63 - Real::significandBits);
@@ -133,43 +161,110 @@ constexpr RealResult roundToReal(bool negative, std::uint64_t floorMagnitude, in
     return packRounded(std::uint64_t{negative} << 47, (top41 + 1) >> 1, field);
 }
 
-// Every Real is a double: the 47 magnitude bits shifted up by 13 put the
-// fraction under the double's and the field under its exponent, which then
-// needs the difference of the biases (1023 − 129) added. For nonzero x only.
-inline constexpr int doubleShift = 52 - Real::fractionBits;
-inline constexpr std::uint64_t biasDifference = 1023 - Real::exponentBias;
-constexpr double nonzeroToDouble(Real x) noexcept {
-    const std::uint64_t bits =
-        ((x.magnitudeBits() << doubleShift) + (biasDifference << 52)) | (std::uint64_t{x.isNegative()} << 63);
-    return std::bit_cast<double>(bits);
-}
+constexpr int scaleOf(Real x) noexcept { return int(x.exponentField()) - Real::scaleOffset; }
 
 // The 13 bits of a double below a Real's last bit hold 0x1000 exactly when the
 // double is halfway between two Reals.
 constexpr bool isHalfwayBetweenReals(double d) noexcept {
-    return (std::bit_cast<std::uint64_t>(d) & ((std::uint64_t{1} << doubleShift) - 1)) ==
-           (std::uint64_t{1} << (doubleShift - 1));
+    return (std::bit_cast<std::uint64_t>(d) & 0x1FFF) == 0x1000;
 }
 
-// A normal double rounded to the nearest Real, halfway away from zero: half a
-// unit added to the magnitude bits, a carry moving into the exponent by
-// itself, then the biases exchanged and the range checked.
-constexpr RealResult fromNormalDouble(double d) noexcept {
-    const auto bits = std::bit_cast<std::uint64_t>(d);
-    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
-    const auto packed = std::int64_t((magnitude + (std::uint64_t{1} << (doubleShift - 1))) >> doubleShift) -
-                        std::int64_t(biasDifference << Real::fractionBits);
-    if (packed > (std::int64_t{1} << 47) - 1) [[unlikely]]
+// A double rounded to 40 significant bits, halfway away from zero: half a unit
+// added to its magnitude (a carry moves into the exponent by itself), then the
+// 13 lower bits dropped. On x86-64 the two integer steps run in the vector
+// registers where the double already is, saving two moves between register files.
+constexpr double roundedToFortyBits(double d) noexcept {
+#if defined(__SSE2__)
+    if (!std::is_constant_evaluated()) {
+        const __m128i pattern = _mm_castpd_si128(_mm_set_sd(d));
+        const __m128i rounded = _mm_and_si128(_mm_add_epi64(pattern, _mm_set1_epi64x(0x1000)),
+                                              _mm_set1_epi64x(~std::int64_t{0x1FFF}));
+        return _mm_cvtsd_f64(_mm_castsi128_pd(rounded));
+    }
+#endif
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(d) + 0x1000) & ~std::uint64_t{0x1FFF});
+}
+
+// A double that lies on the same side of every halfway point as an exact
+// result, rounded to that result's Real, the range checked. +0.0 gives zero.
+// The range is checked on the double's bits before the rounding: the rounded
+// magnitude is above the largest Real exactly when the magnitude is at least
+// the largest plus half its unit, and below the smallest exactly when the
+// magnitude is below the smallest less half a unit.
+constexpr RealResult fromRoundedDouble(double d) noexcept {
+    const std::uint64_t magnitude = std::bit_cast<std::uint64_t>(d) & ~(std::uint64_t{1} << 63);
+    constexpr std::uint64_t largestMagnitude = (std::uint64_t{1023 + 126} << 52) | (std::uint64_t{0x7FFFFFFFFF} << 13);
+    constexpr std::uint64_t smallestMagnitude = std::uint64_t{1023 - 128} << 52;
+    if (magnitude >= largestMagnitude + 0x1000) [[unlikely]]
         return {Real{}, RealFault::overflow};
-    if (packed < (std::int64_t{1} << Real::fractionBits)) [[unlikely]]
-        return {};  // below the smallest Real: zero, without an error
-    return {RealPacking::fromCheckedBits(((bits >> 63) << 47) | std::uint64_t(packed)), RealFault::none};
+    if (magnitude < smallestMagnitude - 0x1000) [[unlikely]]
+        return {};  // below the smallest Real (or zero): zero, without an error
+    return {RealPacking::fromExactDouble(roundedToFortyBits(d)), RealFault::none};
 }
 
-constexpr int scaleOf(Real x) noexcept { return int(x.exponentField()) - Real::scaleOffset; }
-
+// The exact methods, for results that land on a halfway point.
 // Guard bits for addition: 40 + 23 = 63, so an aligned sum fits in 64 bits.
 inline constexpr int additionGuardBits = 23;
+
+constexpr RealResult exactSum(Real a, Real b) noexcept {
+    if (a.isZero()) return {b};
+    if (b.isZero()) return {a};
+    if (a.magnitudeBits() < b.magnitudeBits()) {
+        const Real t = a;
+        a = b;
+        b = t;
+    }
+    int distance = int(a.exponentField()) - int(b.exponentField());
+    distance = distance > 63 ? 63 : distance;
+    const std::uint64_t big = a.significand() << additionGuardBits;
+    const std::uint64_t smallExact = b.significand() << additionGuardBits;
+    const std::uint64_t small = smallExact >> distance;
+    // Past 63 the smaller operand lies wholly below the last bit of the aligned
+    // 63-bit significand; at 63 exactly it still does, and the masked bits say so.
+    const bool discarded = (smallExact & ((std::uint64_t{1} << distance) - 1)) != 0;
+    // floor(big − (small + lost fraction)) is one less than big − small when bits were lost.
+    const std::uint64_t sum = a.isNegative() == b.isNegative() ? big + small : big - small - (discarded ? 1 : 0);
+    if (sum == 0) return {};  // exact cancellation: +0
+    return roundToReal(a.isNegative(), sum, scaleOf(a) - additionGuardBits);
+}
+
+constexpr RealResult exactProduct(Real a, Real b) noexcept {
+    if (a.isZero() || b.isZero()) return {};
+    const Wide product = Wide{a.significand()} * b.significand();  // 79 or 80 bits
+    const auto high = static_cast<std::uint64_t>(product >> 16);  // their floor at 63 or 64 bits
+    return roundToReal(a.isNegative() != b.isNegative(), high, scaleOf(a) + scaleOf(b) + 16);
+}
+
+constexpr RealResult exactQuotient(Real a, Real b) noexcept {
+    if (b.isZero()) return {Real{}, RealFault::divisionByZero};
+    if (a.isZero()) return {};
+    // 2^80 / 2^40 leaves a quotient of at least 41 bits: the round bit is in it.
+    constexpr int extraBits = 41;
+    const Wide numerator = Wide{a.significand()} << extraBits;
+    const auto quotient = static_cast<std::uint64_t>(numerator / b.significand());
+    return roundToReal(a.isNegative() != b.isNegative(), quotient, scaleOf(a) - scaleOf(b) - extraBits);
+}
+
+// Out of line outside constant evaluation, so that the rare halfway case
+// leaves the inlined common path short.
+[[gnu::noinline, gnu::cold]] inline RealResult exactSumOutOfLine(Real a, Real b) noexcept { return exactSum(a, b); }
+[[gnu::noinline, gnu::cold]] inline RealResult exactProductOutOfLine(Real a, Real b) noexcept {
+    return exactProduct(a, b);
+}
+[[gnu::noinline, gnu::cold]] inline RealResult exactQuotientOutOfLine(Real a, Real b) noexcept {
+    return exactQuotient(a, b);
+}
+constexpr RealResult exactSumAtHalfway(Real a, Real b) noexcept {
+    return std::is_constant_evaluated() ? exactSum(a, b) : exactSumOutOfLine(a, b);
+}
+constexpr RealResult exactProductAtHalfway(Real a, Real b) noexcept {
+    return std::is_constant_evaluated() ? exactProduct(a, b) : exactProductOutOfLine(a, b);
+}
+constexpr RealResult exactQuotientAtHalfway(Real a, Real b) noexcept {
+    return std::is_constant_evaluated() ? exactQuotient(a, b) : exactQuotientOutOfLine(a, b);
+}
+
+constexpr int doubleExponentOf(double d) noexcept { return int(std::bit_cast<std::uint64_t>(d) >> 52) & 0x7FF; }
 }  // namespace detail
 
 // Exact integer conversion, rounded like any other result beyond 2^40.
@@ -181,80 +276,38 @@ constexpr Real realFromInteger(std::int64_t value) noexcept {
 }
 
 constexpr RealResult checkedAdd(Real a, Real b) noexcept {
-    // `big` is the operand of the larger magnitude. The exchange and the sign
-    // handling below are mask arithmetic, so that they compile without
-    // branches: which operand is larger and whether the signs agree are data,
-    // not predictable paths.
-    const std::uint64_t exchange = std::uint64_t{0} - std::uint64_t{a.magnitudeBits() < b.magnitudeBits()};
-    const std::uint64_t difference = (a.bits() ^ b.bits()) & exchange;
-    const std::uint64_t big = a.bits() ^ difference;
-    const std::uint64_t small = b.bits() ^ difference;
-    if (Real::fromBits(small).isZero()) return {Real::fromBits(big)};
-    using detail::additionGuardBits;
-    constexpr std::uint64_t hiddenBit = std::uint64_t{1} << Real::fractionBits;
-    constexpr std::uint64_t fractionMask = hiddenBit - 1;
-    // The distance of the exponents, taken from a and b directly so that it is
-    // ready as soon as the exchange. Past 63 the smaller operand lies wholly
-    // below the last bit of an aligned 63-bit significand; at 63 exactly it
-    // still does, and the masked bits then say so: the same result as any
-    // larger distance.
-    const int aField = int(a.exponentField()), bField = int(b.exponentField());
-    const int bigField = aField > bField ? aField : bField;
-    int distance = aField > bField ? aField - bField : bField - aField;
-    distance = distance > 63 ? 63 : distance;
-    const std::uint64_t bigAligned = ((big & fractionMask) | hiddenBit) << additionGuardBits;
-    const std::uint64_t smallExact = ((small & fractionMask) | hiddenBit) << additionGuardBits;
-    const std::uint64_t smallAligned = smallExact >> distance;
-    const std::uint64_t nothingLost = (smallExact & ((std::uint64_t{1} << distance) - 1)) == 0;  // in the alignment
-    // For opposite signs: floor(big − (small + lost fraction)) is big − small,
-    // less one when bits were lost, that is big + ~small, plus one when none
-    // were. `opposite` is all ones or zero.
-    constexpr int signShift = 47;
-    const std::uint64_t opposite = std::uint64_t{0} - (((big ^ small) >> signShift) & 1);
-    const std::uint64_t sum = bigAligned + (smallAligned ^ opposite) + (nothingLost & opposite);
-    const std::uint64_t signBit = big & (std::uint64_t{1} << signShift);
-    // A sum is below 2^62 only after a subtraction; below 2^61 only when the
-    // operands were within one binade: cancellation, whose result is exact.
-    if (sum < (std::uint64_t{1} << 61)) [[unlikely]] {
-        if (sum == 0) return {};  // exact cancellation: +0
-        return detail::roundToReal(signBit != 0, sum, bigField - Real::scaleOffset - additionGuardBits);
+    // A zero operand needs no case of its own: x + 0.0 is x, and 0.0 + 0.0 is +0.0.
+    const double sum = a.toDouble() + b.toDouble();
+    if (detail::isHalfwayBetweenReals(sum)) [[unlikely]] {
+        // Exponents within 12 of each other give a sum of at most 53 bits:
+        // exact, so a true tie. Otherwise the sum may have been rounded onto
+        // the halfway point.
+        const int distance = detail::doubleExponentOf(a.toDouble()) - detail::doubleExponentOf(b.toDouble());
+        if (distance > 12 || distance < -12) return detail::exactSumAtHalfway(a, b);
     }
-    // Otherwise the top bit is bit 61, 62 or 63, and the 41 bits to round start
-    // there: 21, 22 or 23 bits lie below them.
-    const int shift = 21 + int(sum >= (std::uint64_t{1} << 62)) + int(sum >= (std::uint64_t{1} << 63));
-    const std::uint64_t top41 = sum >> shift;
-    return detail::packRounded(signBit, (top41 + 1) >> 1, std::int64_t{bigField} + shift - 22);
+    return detail::fromRoundedDouble(sum);
 }
 
 constexpr RealResult checkedSubtract(Real a, Real b) noexcept { return checkedAdd(a, -b); }
 
 constexpr RealResult checkedMultiply(Real a, Real b) noexcept {
-    if (a.isZero() || b.isZero()) return {};
-    // Shifted up by 24, a Real's bits leave the fraction just below bit 63 and
-    // drop the sign and all but the lowest exponent bit; setting bit 63 makes it
-    // the significand at the top of 64 bits. The high half of the 128-bit
-    // product is then the floor of the exact product over 2^16, from 2^62 to
-    // below 2^64: its top bit says where the 41 bits to round are.
-    constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
-    const detail::Wide product = detail::Wide{(a.bits() << 24) | topBit} * ((b.bits() << 24) | topBit);
-    const auto high = static_cast<std::uint64_t>(product >> 64);
-    const std::uint64_t top = high >> 63;
-    // 41 or 42 bits from high >> 22; half a unit of the last kept bit added, then dropped.
-    const std::uint64_t significand = ((high >> 22) + (std::uint64_t{1} << top)) >> (1 + top);
-    const std::int64_t field = std::int64_t(a.exponentField()) + std::int64_t(b.exponentField()) - Real::exponentBias +
-                               std::int64_t(top);
-    return detail::packRounded((a.bits() ^ b.bits()) & (std::uint64_t{1} << 47), significand, field);
+    if (a.isZero() || b.isZero()) return {};  // +0, whatever the signs
+    const double product = a.toDouble() * b.toDouble();
+    if (detail::isHalfwayBetweenReals(product)) [[unlikely]]
+        return detail::exactProductAtHalfway(a, b);
+    return detail::fromRoundedDouble(product);
 }
 
+// A quotient of two Reals is never exactly halfway between two Reals (that
+// would take 41 significant bits from two of 40): a double quotient on a
+// halfway point was rounded onto it.
 constexpr RealResult checkedDivide(Real a, Real b) noexcept {
     if (b.isZero()) return {Real{}, RealFault::divisionByZero};
     if (a.isZero()) return {};
-    // 2^80 / 2^40 leaves a quotient of at least 41 bits: the round bit is in it.
-    constexpr int extraBits = 41;
-    const detail::Wide numerator = detail::Wide{a.significand()} << extraBits;
-    const auto quotient = static_cast<std::uint64_t>(numerator / b.significand());
-    return detail::roundToReal(a.isNegative() != b.isNegative(), quotient,
-                               detail::scaleOf(a) - detail::scaleOf(b) - extraBits);
+    const double quotient = a.toDouble() / b.toDouble();
+    if (detail::isHalfwayBetweenReals(quotient)) [[unlikely]]
+        return detail::exactQuotientAtHalfway(a, b);
+    return detail::fromRoundedDouble(quotient);
 }
 
 RealResult checkedSqrt(Real x) noexcept;
