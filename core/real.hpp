@@ -20,9 +20,14 @@
 // exact integer method decides. The integer method rounds the floor of the
 // exact value one bit below the last kept bit (roundToReal): with ties away
 // from zero that floor is all it needs, never a sticky bit.
+//
+// This needs double operations rounded once, to nearest: the default rounding
+// mode (nothing here changes it), no excess precision, and no fast-math
+// options that let the compiler reorder or fuse them.
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <compare>
 #include <cstdint>
 #include <limits>
@@ -36,6 +41,7 @@ namespace orb {
 
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
               "Real is held in an IEEE double");
+static_assert(FLT_EVAL_METHOD == 0, "double operations must round to double, not to a wider type");
 
 // Why an operation has no Real result. The operators turn a fault into the
 // run-time error stop; the checked* functions hand it to callers that must

@@ -292,6 +292,9 @@ const std::vector<WorkedCase> workedCases = {
      ok(scaledInteger((1ull << 40) - 1, -40))},
     {"-1 + (2^-41 + 2^-80) likewise", Op::add, -one, scaledInteger((1ull << 39) + 1, -80),
      ok(-scaledInteger((1ull << 40) - 1, -40))},
+    {"1 + (2^-40 - 2^-80): a double sum would land on halfway; the exact sum is below", Op::add, one,
+     scaledInteger((1ull << 40) - 1, -80), ok(one)},
+    {"-1 - (2^-40 - 2^-80) likewise", Op::subtract, -one, scaledInteger((1ull << 40) - 1, -80), ok(-one)},
     {"1 - 2^-100: a far smaller operand still rounds", Op::subtract, one, powerOfTwo(-100), ok(one)},
     {"-(2^40 - 1)·2^-40 rounded with a far operand", Op::add, -scaledInteger((1ull << 40) - 1, -40), powerOfTwo(-90),
      ok(-scaledInteger((1ull << 40) - 1, -40))},
@@ -522,6 +525,18 @@ TEST(RealStandardFunctions, ValuesAtTheEnds) {
     // sin and cos of the largest Real are ordinary values, not faults.
     EXPECT_LE(abs(orb::sin(largest)), one);
     EXPECT_LE(abs(orb::cos(largest)), one);
+}
+
+// The 48-bit pattern goes in and comes back unchanged, for every field.
+TEST(RealRepresentation, BitsRoundTrip) {
+    std::mt19937_64 random(testSeed + 11);
+    for (int i = 0; i < 100'000; ++i) {
+        const std::uint64_t fraction = random() & ((std::uint64_t{1} << 39) - 1);
+        const Real x = Real::fromFields(random() & 1, unsigned(1 + i % 255), fraction);
+        ASSERT_EQ(Real::fromBits(x.bits()), x);
+        ASSERT_EQ(x.fraction(), fraction);
+        ASSERT_EQ(x.exponentField(), unsigned(1 + i % 255));
+    }
 }
 
 // A pattern with exponent field 0 can only be zero: the builders make it so.
