@@ -9,7 +9,9 @@
 //   ÷   x = x / m[i], the same m[i]
 //   √   x = √x sixteen times from a start value in 2^-100 .. 2^100, then the next start
 //   sin x = sin x sixteen times from a start value in [-10, 10], then the next start
-// so x stays within range and no chain overflows or underflows.
+// so x stays within range and no chain overflows or underflows. (The choice
+// of the next start depends on the last result, so the chain goes on through
+// the restarts: one load and a sign test per sixteen operations, for all kinds.)
 //
 // MPFR runs at precision 40 in two ways: "MPFR away" rounds like Real (ties
 // away from zero through mpfr_round_nearest_away) and applies the Real range
@@ -59,7 +61,8 @@ const Operands& operands() {
             o.factors.push_back(m);
             o.factors.push_back(0.0);  // 1/m, computed in each type
         }
-        for (int i = 0; i < operandCount / chainLength; ++i) {
+        // One start value more than chains: see unaryChains.
+        for (int i = 0; i <= operandCount / chainLength; ++i) {
             o.roots.push_back(std::exp2(exponent(random)));
             o.sines.push_back(angle(random));
         }
@@ -119,16 +122,21 @@ template <typename T>
     for (const T& a : operands) x = x / a;
     return x;
 }
-// √ and sin: chainLength steps from each start value.
+// √ and sin: chainLength steps from each start value. The next start is
+// picked by an index that depends on the last result (plus its sign bit), so
+// that each run of steps waits for the one before it instead of overlapping.
+constexpr std::size_t chainCount = operandCount / chainLength;
+inline bool signOf(double x) { return std::signbit(x); }
+inline bool signOf(Real x) { return x.isNegative(); }
+
 template <typename T, typename F>
 [[gnu::noinline]] T unaryChains(const std::vector<T>& starts, F f) {
-    T last{};
-    for (const T& start : starts) {
-        T x = start;
+    T x{};
+    for (std::size_t i = 0; i < chainCount; ++i) {
+        x = starts[i + signOf(x)];
         for (int k = 0; k < chainLength; ++k) x = f(x);
-        last = x;
     }
-    return last;
+    return x;
 }
 
 void countOperations(benchmark::State& state) {
@@ -307,9 +315,10 @@ void mpfrUnaryChain(benchmark::State& state, MpfrList& starts, Unary op) {
     mpfr_t x, result;
     mpfr_init2(x, precision);
     mpfr_init2(result, precision);
+    mpfr_set_zero(x, 1);
     for (auto _ : state) {
-        for (std::size_t i = 0; i < starts.size(); ++i) {
-            mpfr_set(x, starts[i], MPFR_RNDN);
+        for (std::size_t i = 0; i < chainCount; ++i) {
+            mpfr_set(x, starts[i + (mpfr_signbit(x) != 0)], MPFR_RNDN);
             for (int k = 0; k < chainLength; ++k) {
                 if constexpr (away) {
                     mpfr_round_nearest_away(op, result, x);
@@ -347,13 +356,13 @@ void mpfrDivide(benchmark::State& state) {
 }
 template <bool away>
 void mpfrSqrt(benchmark::State& state) {
-    MpfrList starts(operandCount / chainLength);
+    MpfrList starts(chainCount + 1);
     fill(starts, operands().roots);
     mpfrUnaryChain<away>(state, starts, mpfr_sqrt);
 }
 template <bool away>
 void mpfrSin(benchmark::State& state) {
-    MpfrList starts(operandCount / chainLength);
+    MpfrList starts(chainCount + 1);
     fill(starts, operands().sines);
     mpfrUnaryChain<away>(state, starts, mpfr_sin);
 }

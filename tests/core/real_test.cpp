@@ -447,6 +447,8 @@ std::int64_t unitsApart(Real a, Real b) {
     return d < 0 ? -d : d;
 }
 
+void PrintTo(const StandardFunction& f, std::ostream* out) { *out << f.name; }
+
 class StandardFunctionAccuracy : public ::testing::TestWithParam<StandardFunction> {};
 
 TEST_P(StandardFunctionAccuracy, WithinOneUnitOfTheNearestForEveryExponent) {
