@@ -3,6 +3,7 @@
 // ends of the range, with cancellation and with zero operands.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -92,8 +93,10 @@ private:
     std::mt19937_64 random_;
 };
 
+// Same fault, or same value; a zero must be +0 inside too (the pattern shows no sign of zero).
 bool sameResult(RealResult actual, RealResult expected) {
     if (actual.fault != expected.fault) return false;
+    if (actual.value.isZero() && std::signbit(actual.value.toDouble())) return false;
     return actual.fault != RealFault::none || actual.value.bits() == expected.value.bits();
 }
 
@@ -123,11 +126,11 @@ const BinaryOperation division{"/", checkedDivide, [](Real a, Real b) { return a
 
 // The operator gives the checked value, or stops with the code of its fault.
 void expectOperatorAgrees(const BinaryOperation& op, Real a, Real b, RealResult expected) {
-    Real value;
-    const int code = ref::runTimeErrorCodeOf([&] { value = op.viaOperator(a, b); });
+    std::uint64_t valueBits = 0;
+    const int code = ref::runTimeErrorCodeOf([&] { valueBits = op.viaOperator(a, b).bits(); });
     EXPECT_EQ(code, codeOf(expected.fault)) << describe(a) << ' ' << op.name << ' ' << describe(b);
     if (code == 0) {
-        EXPECT_EQ(value.bits(), expected.value.bits()) << describe(a) << ' ' << op.name << ' ' << describe(b);
+        EXPECT_EQ(valueBits, expected.value.bits()) << describe(a) << ' ' << op.name << ' ' << describe(b);
     }
 }
 
@@ -189,11 +192,11 @@ TEST(RealAgainstMpfr, RandomSquareRoots) {
         if (!sameResult(actual, expected) && ++mismatches <= 10)
             ADD_FAILURE() << "sqrt " << describe(x) << ": got " << describe(actual) << ", MPFR " << describe(expected);
         if (i % operatorSampleStride == 0) {
-            Real value;
-            const int code = ref::runTimeErrorCodeOf([&] { value = sqrt(x); });
+            std::uint64_t valueBits = 0;
+            const int code = ref::runTimeErrorCodeOf([&] { valueBits = sqrt(x).bits(); });
             EXPECT_EQ(code, codeOf(expected.fault)) << describe(x);
             if (code == 0) {
-                EXPECT_EQ(value.bits(), expected.value.bits()) << describe(x);
+                EXPECT_EQ(valueBits, expected.value.bits()) << describe(x);
             }
         }
     }

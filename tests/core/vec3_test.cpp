@@ -27,8 +27,12 @@ Vec3 vec(Real a, Real b, Real c) { return Vec3{{a, b, c}}; }
 Vec3 vec(std::int64_t a, std::int64_t b, std::int64_t c) { return vec(integer(a), integer(b), integer(c)); }
 
 std::string text(const Vec3& v) {
-    return "(" + ref::describe(v.component(1)) + ", " + ref::describe(v.component(2)) + ", " +
-           ref::describe(v.component(3)) + ")";
+    std::string out = "(";
+    for (int j = 1; j <= 3; ++j) {
+        out += ref::describe(v.component(j));
+        out += j < 3 ? ", " : ")";
+    }
+    return out;
 }
 
 TEST(Vec3, ComponentsAreNumberedFromOne) {
