@@ -192,17 +192,7 @@ std::string VtRenderer::messageBox(std::string_view message) {
         const int t = top + static_cast<int>(i);
         moveTo(t, left, out);
         for (std::size_t k = 0; k < lines[i].size(); ++k) {
-            const char32_t c = lines[i][k];
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else if (c < 0x800) {
-                out += static_cast<char>(0xC0 | (c >> 6));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            } else {
-                out += static_cast<char>(0xE0 | (c >> 12));
-                out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                out += static_cast<char>(0x80 | (c & 0x3F));
-            }
+            appendUtf8(lines[i][k], out);
             const int column = view_.left + left - 1 + static_cast<int>(k);
             shown_[view_.top + t - 2][column - 1] = unknownCell;
             wrote(t, left + static_cast<int>(k));

@@ -36,8 +36,9 @@ std::optional<unsigned char> windows1252OfCharacter(char32_t character) noexcept
     return std::nullopt;
 }
 
-void appendWindows1252AsUtf8(unsigned char code, std::string& out) {
-    const char32_t c = characterOfWindows1252(code);
+void appendWindows1252AsUtf8(unsigned char code, std::string& out) { appendUtf8(characterOfWindows1252(code), out); }
+
+void appendUtf8(char32_t c, std::string& out) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {

@@ -19,6 +19,8 @@ std::optional<unsigned char> windows1252OfCharacter(char32_t character) noexcept
 
 // Appends the UTF-8 form of a code from 32 up.
 void appendWindows1252AsUtf8(unsigned char code, std::string& out);
+// Appends the UTF-8 form of a character of the Basic Multilingual Plane.
+void appendUtf8(char32_t character, std::string& out);
 
 // UTF-8 decoding one sequence at a time. The length a lead byte announces,
 // 0 when the byte cannot start a sequence.

@@ -12,28 +12,9 @@
 #include <vector>
 
 #include "support/terminal_session.hpp"
+#include "support/transcript_files.hpp"
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-}
-
-// The screen a transcript leaves: its last `rows` rows, trailing blanks cut,
-// one "\n" after each, as TerminalSession::screen gives them.
-std::string lastRowsOf(std::vector<std::string> rowsWritten, std::size_t rows) {
-    std::string screen;
-    const std::size_t first = rowsWritten.size() > rows ? rowsWritten.size() - rows : 0;
-    for (std::size_t i = first; i < rowsWritten.size(); ++i) {
-        std::string row = rowsWritten[i];
-        row.erase(row.find_last_not_of(' ') + 1);
-        screen += row + "\n";
-    }
-    return screen;
-}
 
 // The screen once it shows `expected`, or the last one seen after the time
 // limit: a repaint may be caught half-way.
@@ -49,8 +30,8 @@ std::string screenOnceEqual(orb::testing::TerminalSession& session, const std::s
 
 TEST(ElemvecTerminal, FullRunNeedsTwoKeysAndRestoresTheTerminal) {
     const std::string golden = std::string(GOLDEN_DIR) + "/inclined_time";
-    const std::vector<std::string> answers = linesOf(golden + ".in");
-    std::vector<std::string> transcript = linesOf(golden + ".out");
+    const std::vector<std::string> answers = orb::testing::linesOfFile(golden + ".in");
+    std::vector<std::string> transcript = orb::testing::linesOfFile(golden + ".out");
     ASSERT_EQ(answers.size(), 7u);
     ASSERT_FALSE(transcript.empty());
     // After the closing line the cursor waits at the start of an empty last row.
@@ -71,7 +52,7 @@ TEST(ElemvecTerminal, FullRunNeedsTwoKeysAndRestoresTheTerminal) {
 
     session.type("x");
     ASSERT_TRUE(session.waitForScreenText("POUR FERMER LA FENETRE FRAPPER UNE TOUCHE QUELCONQUE"));
-    const std::string expectedScreen = lastRowsOf(transcript, 25);
+    const std::string expectedScreen = orb::testing::screenLeftByTranscript(transcript, 25);
     EXPECT_EQ(screenOnceEqual(session, expectedScreen), expectedScreen);
     EXPECT_EQ(session.cursor(), std::make_pair(25, 1));
     EXPECT_FALSE(session.waitForExit(300).has_value()) << "the program must wait for the second key";

@@ -9,33 +9,14 @@
 #include <vector>
 
 #include "support/terminal_session.hpp"
+#include "support/transcript_files.hpp"
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-}
-
-// The screen the transcript leaves: its last 25 rows, trailing blanks cut, as
-// TerminalSession::screen gives them.
-std::string lastRowsOf(const std::vector<std::string>& transcript, std::size_t rows) {
-    std::string screen;
-    const std::size_t first = transcript.size() > rows ? transcript.size() - rows : 0;
-    for (std::size_t i = first; i < transcript.size(); ++i) {
-        std::string row = transcript[i];
-        row.erase(row.find_last_not_of(' ') + 1);
-        screen += row + "\n";
-    }
-    return screen;
-}
-
 TEST(GibbsfitTerminal, CircularExampleShowsTheTranscriptAndRestoresTheTerminal) {
     const std::string golden = std::string(GOLDEN_DIR) + "/circular";
-    const std::vector<std::string> answers = linesOf(golden + ".in");
-    const std::vector<std::string> transcript = linesOf(golden + ".out");
+    const std::vector<std::string> answers = orb::testing::linesOfFile(golden + ".in");
+    const std::vector<std::string> transcript = orb::testing::linesOfFile(golden + ".out");
     ASSERT_GE(answers.size(), 10u);
     ASSERT_FALSE(transcript.empty());
 
@@ -48,7 +29,7 @@ TEST(GibbsfitTerminal, CircularExampleShowsTheTranscriptAndRestoresTheTerminal) 
         session.pressEnter();
     }
     ASSERT_TRUE(session.waitForScreenText("APPUYER SUR UNE TOUCHE POUR TERMINER"));
-    EXPECT_EQ(session.screen(), lastRowsOf(transcript, 25));
+    EXPECT_EQ(session.screen(), orb::testing::screenLeftByTranscript(transcript, 25));
     EXPECT_TRUE(session.programRunning()) << "the program must wait for the key";
 
     session.type("q");
