@@ -145,101 +145,39 @@ void countOperations(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// ---- double ----
-
-void doubleAdd(benchmark::State& state) {
-    const std::vector<double> s = operands().sums;
-    double x = 1.5;
+// One benchmark of double or Real: the chain run over the operands, again
+// and again, its value carried from one pass to the next.
+template <typename T, typename Chain>
+void runChain(benchmark::State& state, const std::vector<T>& values, T x, Chain chain) {
     for (auto _ : state) {
-        x = addChain(s, x);
+        x = chain(values, x);
         keep(x);
     }
     countOperations(state);
 }
 
-void doubleMultiply(benchmark::State& state) {
-    const std::vector<double> m = doubleFactors();
-    double x = 1.5;
-    for (auto _ : state) {
-        x = multiplyChain(m, x);
-        keep(x);
-    }
-    countOperations(state);
+template <typename T>
+T sqrtChains(const std::vector<T>& starts, T) {
+    using std::sqrt, orb::sqrt;
+    return unaryChains(starts, [](T x) { return sqrt(x); });
+}
+template <typename T>
+T sinChains(const std::vector<T>& starts, T) {
+    using std::sin, orb::sin;
+    return unaryChains(starts, [](T x) { return sin(x); });
 }
 
-void doubleDivide(benchmark::State& state) {
-    const std::vector<double> m = doubleFactors();
-    double x = 1.5;
-    for (auto _ : state) {
-        x = divideChain(m, x);
-        keep(x);
-    }
-    countOperations(state);
-}
+void doubleAdd(benchmark::State& state) { runChain(state, operands().sums, 1.5, addChain<double>); }
+void doubleMultiply(benchmark::State& state) { runChain(state, doubleFactors(), 1.5, multiplyChain<double>); }
+void doubleDivide(benchmark::State& state) { runChain(state, doubleFactors(), 1.5, divideChain<double>); }
+void doubleSqrt(benchmark::State& state) { runChain(state, operands().roots, 0.0, sqrtChains<double>); }
+void doubleSin(benchmark::State& state) { runChain(state, operands().sines, 0.0, sinChains<double>); }
 
-void doubleSqrt(benchmark::State& state) {
-    const std::vector<double> starts = operands().roots;
-    for (auto _ : state) {
-        keep(unaryChains(starts, [](double x) { return std::sqrt(x); }));
-    }
-    countOperations(state);
-}
-
-void doubleSin(benchmark::State& state) {
-    const std::vector<double> starts = operands().sines;
-    for (auto _ : state) {
-        keep(unaryChains(starts, [](double x) { return std::sin(x); }));
-    }
-    countOperations(state);
-}
-
-// ---- Real ----
-
-void realAdd(benchmark::State& state) {
-    const std::vector<Real> s = realsOf(operands().sums);
-    Real x = toReal(1.5);
-    for (auto _ : state) {
-        x = addChain(s, x);
-        keep(x);
-    }
-    countOperations(state);
-}
-
-void realMultiply(benchmark::State& state) {
-    const std::vector<Real> m = realFactors();
-    Real x = toReal(1.5);
-    for (auto _ : state) {
-        x = multiplyChain(m, x);
-        keep(x);
-    }
-    countOperations(state);
-}
-
-void realDivide(benchmark::State& state) {
-    const std::vector<Real> m = realFactors();
-    Real x = toReal(1.5);
-    for (auto _ : state) {
-        x = divideChain(m, x);
-        keep(x);
-    }
-    countOperations(state);
-}
-
-void realSqrt(benchmark::State& state) {
-    const std::vector<Real> starts = realsOf(operands().roots);
-    for (auto _ : state) {
-        keep(unaryChains(starts, [](Real x) { return orb::sqrt(x); }));
-    }
-    countOperations(state);
-}
-
-void realSin(benchmark::State& state) {
-    const std::vector<Real> starts = realsOf(operands().sines);
-    for (auto _ : state) {
-        keep(unaryChains(starts, [](Real x) { return orb::sin(x); }));
-    }
-    countOperations(state);
-}
+void realAdd(benchmark::State& state) { runChain(state, realsOf(operands().sums), toReal(1.5), addChain<Real>); }
+void realMultiply(benchmark::State& state) { runChain(state, realFactors(), toReal(1.5), multiplyChain<Real>); }
+void realDivide(benchmark::State& state) { runChain(state, realFactors(), toReal(1.5), divideChain<Real>); }
+void realSqrt(benchmark::State& state) { runChain(state, realsOf(operands().roots), Real{}, sqrtChains<Real>); }
+void realSin(benchmark::State& state) { runChain(state, realsOf(operands().sines), Real{}, sinChains<Real>); }
 
 // ---- MPFR ----
 
