@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console.hpp"
+#include "geocentric_mu.hpp"
 #include "position_on_orbit.hpp"
 #include "real.hpp"
 #include "state_vectors.hpp"
@@ -14,9 +15,6 @@
 
 namespace orb::elemvec {
 namespace {
-
-// The one gravitational parameter of the program, km³/s².
-constexpr Real geocentricMu = exactRatio(39860064, 100);
 
 constexpr std::int16_t resultWidth = 17;
 

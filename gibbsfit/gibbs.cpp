@@ -1,17 +1,6 @@
 #include "gibbs.hpp"
 
 namespace orb::gibbsfit {
-namespace {
-
-// D and N are shrunk by 1e-10 before their lengths are taken, and the velocity
-// factor grown back by 1e10: for positions as far out as the planets' (1e8 km
-// and more) the squares of N's components, and the product of the lengths of
-// N and D, would otherwise leave the range of Real although the results fit.
-// Both factors are the Real nearest to the decimal value.
-constexpr Real scaleDown = exactRatio(1, 10'000'000'000);
-constexpr Real scaleUp = realFromInteger(10'000'000'000);
-
-}  // namespace
 
 // Every sum below is grouped as the method's formulas are written, inner sum
 // first; the grouping decides the rounding, so it is kept as it stands.

@@ -15,6 +15,14 @@
 
 namespace orb::gibbsfit {
 
+// D and N are shrunk by 1e-10 before their lengths are taken, and the velocity
+// factor grown back by 1e10: for positions as far out as the planets' (1e8 km
+// and more) the squares of N's components, and the product of the lengths of
+// N and D, would otherwise leave the range of Real although the results fit.
+// Both factors are the Real nearest to the decimal value.
+inline constexpr Real scaleDown = exactRatio(1, 10'000'000'000);
+inline constexpr Real scaleUp = realFromInteger(10'000'000'000);
+
 // One run's inputs, intermediates and results. Every field is written by one
 // stage only and read by the later ones.
 struct GibbsState {

@@ -194,8 +194,6 @@ protected:
     }
 
     GibbsState state;
-    const Real scaleDown = exactRatio(1, 10'000'000'000);
-    const Real scaleUp = integer(10'000'000'000);
 };
 
 TEST_F(GibbsGroupingOnDecimalPositions, D) { expectInnerSumFirst(state.c12, state.c23, state.c31, state.D); }
