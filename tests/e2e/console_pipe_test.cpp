@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/child_process.hpp"
@@ -50,6 +51,43 @@ TEST(ConsolePipe, LineEndsAndUtf8AreKeys) {
         EXPECT_EQ(run.out, expected) << c.name;
         EXPECT_EQ(run.exitCode, 0) << c.name;
     }
+}
+
+// Answers files as Windows editors and PowerShell write them: UTF-8 with a
+// mark (Notepad, Out-File -Encoding UTF8), UTF-16 LE and BE with a mark
+// (PowerShell 5.1's ">"), each with CR LF line ends.
+TEST(ConsolePipe, AnswersFilesWithAByteOrderMark) {
+    auto utf16 = [](std::string_view ascii, bool littleEndian) {
+        std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char c : ascii) {
+            if (!littleEndian) bytes += '\0';
+            bytes += c == 'e' ? '\xE9' : c;  // é is U+00E9, one unit
+            if (littleEndian) bytes += '\0';
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF" "398600.64\r\n\xC3\xA9"},
+        {"UTF-16 LE", utf16("398600.64\r\ne", true)},
+        {"UTF-16 BE", utf16("398600.64\r\ne", false)},
+    };
+    for (const Case& c : cases) {
+        const PipedRun run = probe({"text:Mu = ", "real", "key", "close"}, c.input);
+        EXPECT_EQ(run.out, "Mu = 398600.64\n= 3.9860064000E+05\nkey=233\n") << c.name;
+        EXPECT_EQ(run.err, "") << c.name;
+        EXPECT_EQ(run.exitCode, 0) << c.name;
+    }
+}
+
+// A line end then an empty line: the empty line is passed over, echoed.
+TEST(ConsolePipe, CrLfThenLfIsOneLineMore) {
+    const PipedRun run = probe({"text:N = ", "int", "text:M = ", "int", "close"}, "1\r\n\n2\n");
+    EXPECT_EQ(run.out, "N = 1\n=1\nM = \n2\n=2\n");
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(ConsolePipe, TheEchoAppearsAsOnTheScreen) {
