@@ -193,7 +193,8 @@ TEST(ConsolePipe, AReaderThatGoesAwayEndsTheRunWithoutAHang) {
 }
 
 TEST(ConsolePipe, SignalsEndTheRunWithTheTranscriptCompleted) {
-    std::vector<int> signals = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+    std::vector<int> signals = {SIGHUP,  SIGTERM, SIGINT,    SIGQUIT, SIGUSR1,
+                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 #ifdef SIGRTMIN
     signals.push_back(SIGRTMIN);
 #endif
@@ -206,6 +207,19 @@ TEST(ConsolePipe, SignalsEndTheRunWithTheTranscriptCompleted) {
         EXPECT_EQ(run.out, "N = \n") << strsignal(signo);
         EXPECT_EQ(run.err, "") << strsignal(signo);
         EXPECT_EQ(run.exitCode, 255) << strsignal(signo) << ", killed by " << run.signal;
+    }
+}
+
+// SIGPIPE and SIGXFSZ are ignored, so that a write that fails ends the run
+// as a full disk does; sent from outside they do nothing.
+TEST(ConsolePipe, SigpipeAndSigxfszFromOutsideDoNothing) {
+    for (const int signo : {SIGPIPE, SIGXFSZ}) {
+        PipedRunOptions options;
+        options.signalWhenOutputHas = "N = ";
+        options.signal = signo;
+        const PipedRun run = runPiped(CONSOLE_PROBE_PATH, {"text:N = ", "sleep:300", "real", "close"}, "5\n", options);
+        EXPECT_EQ(run.out, "N = 5\n= 5.0000000000E+00\n") << strsignal(signo);
+        EXPECT_EQ(run.exitCode, 0) << strsignal(signo) << ", killed by " << run.signal;
     }
 }
 

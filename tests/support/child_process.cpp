@@ -209,4 +209,14 @@ bool processRunning(int pid) {
     return state != 0 && state != 'Z' && state != 'X';
 }
 
+unsigned long contextSwitches(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    unsigned long total = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.ends_with("ctxt_switches:") || line.find("ctxt_switches:") == std::string::npos) continue;
+        total += std::stoul(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
 }  // namespace orb::testing

@@ -54,5 +54,9 @@ std::string shellQuoted(const std::string& text);
 char processState(int pid);
 // Neither gone nor a zombie.
 bool processRunning(int pid);
+// How many times the process left the processor (voluntary and not): it
+// grows whenever the process ran, so a stopped process that is continued
+// and stops again shows a new count, though its state is T before and after.
+unsigned long contextSwitches(int pid);
 
 }  // namespace orb::testing
