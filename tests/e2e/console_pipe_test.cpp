@@ -96,6 +96,18 @@ TEST(ConsolePipe, TheEchoAppearsAsOnTheScreen) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
+// The echo of Backspace in the transcript takes back only typed characters.
+TEST(ConsolePipe, BackspaceOnAnEmptyAnswerErasesNothingOfThePrompt) {
+    const struct {
+        const char* input;
+        const char* out;
+    } cases[] = {
+        {"\b\b5\n", "N = 5\n=5\n"},
+        {"12\b\b\b5\n", "N = 12\b \b\b \b5\n=5\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(probe({"text:N = ", "int", "close"}, c.input).out, c.out) << c.input;
+}
+
 TEST(ConsolePipe, TranscriptRules) {
     const std::string eighty(80, '-');
     const PipedRun run = probe({"text:caf\\e", "nl", "bell", "text:" + eighty, "nl", "text:end", "close"}, "");
@@ -208,6 +220,18 @@ TEST(ConsolePipe, SignalsEndTheRunWithTheTranscriptCompleted) {
         EXPECT_EQ(run.err, "") << strsignal(signo);
         EXPECT_EQ(run.exitCode, 255) << strsignal(signo) << ", killed by " << run.signal;
     }
+}
+
+// As under `| sleep 6`: the reader holds the pipe open and reads nothing.
+TEST(ConsolePipe, SigtermWhileAWriteWaitsOnAFullPipeEndsTheRunAtOnce) {
+    PipedRunOptions options;
+    options.stopReadingOutputAfter = 1;
+    options.signalWhenOutputBlocked = true;
+    options.signal = SIGTERM;
+    options.timeoutMs = 5000;  // a run that waits for a reader never comes back
+    const PipedRun run = runPiped(CONSOLE_PROBE_PATH, {"lines:1000000", "close"}, "", options);
+    EXPECT_EQ(run.exitCode, 255) << "killed by " << run.signal;
+    EXPECT_EQ(run.err, "");
 }
 
 // SIGPIPE and SIGXFSZ are ignored, so that a write that fails ends the run
