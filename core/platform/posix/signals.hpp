@@ -23,7 +23,8 @@ namespace orb::posix {
 // (nohup, a background command of a script) or with a handler of someone
 // else's is left as it is. SIGPIPE and SIGXFSZ are ignored, so a write to a
 // closed pipe or past the file size limit fails like a write to a full disk,
-// and the same signals sent from outside do nothing. The dispositions found are put back by the undo stack.
+// and the same signals sent from outside do nothing. The dispositions found
+// are put back by the undo stack.
 void installSignalHandlers(UndoStack& undo) noexcept;
 
 // On a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS): put
