@@ -132,6 +132,26 @@ TEST(WindowsPipe, CrLfLineEndsGiveTheSameTranscript) {
     EXPECT_EQ(run.exitCode, 0);
 }
 
+// Answers files as Notepad and PowerShell write them: a byte-order mark,
+// then UTF-8 or UTF-16 LE, with CR LF line ends.
+TEST(WindowsPipe, AnswersFilesWithAByteOrderMarkGiveTheSameTranscript) {
+    std::string crLf;
+    for (const char c : contentsOfFile(goldenBase + ".in")) {
+        if (c == '\n') crLf += '\r';
+        crLf += c;
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : crLf) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    for (const std::string& input : {"\xEF\xBB\xBF" + crLf, utf16}) {
+        const PipedRun run = session->runPiped(elemvecCom, input);
+        EXPECT_EQ(run.out, contentsOfFile(goldenBase + ".out"));
+        EXPECT_EQ(run.exitCode, 0);
+    }
+}
+
 // Input from a file (ELEMVEC.com < answers.txt) rather than a pipe.
 TEST(WindowsPipe, InputFromAFile) {
     const PipedRun run = orb::testing::runPiped(
