@@ -225,9 +225,10 @@ DoubleDouble sineOfQuadrant(int quadrant, DoubleDouble r) {
     return nearestReal(result);
 }
 
-// The fast stage's double, certain to round like the true value: a result
-// of sin, cos or atan is never outside the range but for x below 2^-128 or
-// so, which the rounding makes zero.
+// The fast stage's double, certain to round like the true value, rounded.
+// (Results of sin, cos and atan lie inside the range: none reaches 2 in
+// size, and none is smaller than about 2^-62 but sin x and atan x for tiny
+// x, which round to x.)
 Real nearestRealOf(const detail::FastEstimate& fast) { return detail::fromRoundedDouble(fast.value).value; }
 
 }  // namespace
