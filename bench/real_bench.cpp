@@ -12,6 +12,8 @@
 //   ÷   x = x / m[i], the same m[i]
 //   √   x = √x sixteen times from a start value in 2^-100 .. 2^100, then the next start
 //   sin x = sin x sixteen times from a start value in [-10, 10], then the next start
+//   cos x = cos x the same way, from the same start values
+//   atan x = atan x the same way, from start values ±2^k, k in [-8, 8]
 // so x stays within range and no chain overflows or underflows. (The choice
 // of the next start depends on the last result, so the chain goes on through
 // the restarts: one load and a sign test per sixteen operations, for all kinds.)
@@ -28,7 +30,8 @@
 // Each benchmark runs five times unless --benchmark_repetitions says
 // otherwise; after the benchmarks the binary prints a table of the median
 // nanoseconds per operation and the ratios Real/double, for both kinds of
-// chains, and MPFR away/Real.
+// chains, and MPFR away/Real; then, for sin, cos and atan, the share of the
+// calls that the library's fast stage leaves to its double-double one.
 #define MPFR_USE_C99_FEATURE 1
 #include <benchmark/benchmark.h>
 #include <mpfr.h>
@@ -44,6 +47,7 @@
 #include <string>
 #include <vector>
 
+#include "fast_functions.hpp"
 #include "real.hpp"
 
 namespace {
@@ -58,7 +62,7 @@ template <typename T>
 using Four = std::array<T, 4>;
 
 struct Operands {
-    std::vector<double> sums, factors, roots, sines;  // as doubles, before rounding to each type
+    std::vector<double> sums, factors, roots, sines, arcTangents;  // as doubles, before rounding to each type
 };
 
 const Operands& operands() {
@@ -66,7 +70,7 @@ const Operands& operands() {
         Operands o;
         std::mt19937_64 random(0x5EED'BE4C'0001ull);
         std::uniform_real_distribution<double> oneToTwo(1.0, 2.0), halfToTwo(0.5, 2.0), exponent(-100.0, 100.0),
-            angle(-10.0, 10.0);
+            angle(-10.0, 10.0), tangentExponent(-8.0, 8.0);
         for (int i = 0; i < operandCount / 2; ++i) {
             const double a = oneToTwo(random);
             o.sums.push_back(a);
@@ -79,6 +83,8 @@ const Operands& operands() {
         for (int i = 0; i <= operandCount / chainLength; ++i) {
             o.roots.push_back(std::exp2(exponent(random)));
             o.sines.push_back(angle(random));
+            const double tangent = std::exp2(tangentExponent(random));
+            o.arcTangents.push_back(random() % 2 != 0 ? tangent : -tangent);
         }
         return o;
     }();
@@ -142,6 +148,14 @@ struct SquareRoot {
 struct Sine {
     double operator()(double x) const { return std::sin(x); }
     Real operator()(Real x) const { return orb::sin(x); }
+};
+struct Cosine {
+    double operator()(double x) const { return std::cos(x); }
+    Real operator()(Real x) const { return orb::cos(x); }
+};
+struct ArcTangent {
+    double operator()(double x) const { return std::atan(x); }
+    Real operator()(Real x) const { return orb::atan(x); }
 };
 
 // One pass of a chain, out of line: the running values live in registers as
@@ -252,6 +266,10 @@ template <bool four>
 void doubleSqrt(benchmark::State& state) { runUnary<four>(state, operands().roots, SquareRoot{}); }
 template <bool four>
 void doubleSin(benchmark::State& state) { runUnary<four>(state, operands().sines, Sine{}); }
+template <bool four>
+void doubleCos(benchmark::State& state) { runUnary<four>(state, operands().sines, Cosine{}); }
+template <bool four>
+void doubleAtan(benchmark::State& state) { runUnary<four>(state, operands().arcTangents, ArcTangent{}); }
 
 template <bool four>
 void realAdd(benchmark::State& state) { runBinary<four>(state, realsOf(operands().sums), toReal(1.5), Add{}); }
@@ -263,6 +281,10 @@ template <bool four>
 void realSqrt(benchmark::State& state) { runUnary<four>(state, realsOf(operands().roots), SquareRoot{}); }
 template <bool four>
 void realSin(benchmark::State& state) { runUnary<four>(state, realsOf(operands().sines), Sine{}); }
+template <bool four>
+void realCos(benchmark::State& state) { runUnary<four>(state, realsOf(operands().sines), Cosine{}); }
+template <bool four>
+void realAtan(benchmark::State& state) { runUnary<four>(state, realsOf(operands().arcTangents), ArcTangent{}); }
 
 // ---- MPFR ----
 
@@ -389,6 +411,18 @@ void mpfrSin(benchmark::State& state) {
     fill(starts, operands().sines);
     mpfrUnaryChain<away>(state, starts, mpfr_sin);
 }
+template <bool away>
+void mpfrCos(benchmark::State& state) {
+    MpfrList starts(chainCount + 1);
+    fill(starts, operands().sines);
+    mpfrUnaryChain<away>(state, starts, mpfr_cos);
+}
+template <bool away>
+void mpfrAtan(benchmark::State& state) {
+    MpfrList starts(chainCount + 1);
+    fill(starts, operands().arcTangents);
+    mpfrUnaryChain<away>(state, starts, mpfr_atan);
+}
 
 BENCHMARK(doubleAdd<false>)->Name("add/double");
 BENCHMARK(realAdd<false>)->Name("add/Real");
@@ -420,6 +454,56 @@ BENCHMARK(doubleSin<true>)->Name("sin/double, 4 chains");
 BENCHMARK(realSin<true>)->Name("sin/Real, 4 chains");
 BENCHMARK(mpfrSin<true>)->Name("sin/MPFR away");
 BENCHMARK(mpfrSin<false>)->Name("sin/MPFR even");
+BENCHMARK(doubleCos<false>)->Name("cos/double");
+BENCHMARK(realCos<false>)->Name("cos/Real");
+BENCHMARK(doubleCos<true>)->Name("cos/double, 4 chains");
+BENCHMARK(realCos<true>)->Name("cos/Real, 4 chains");
+BENCHMARK(mpfrCos<true>)->Name("cos/MPFR away");
+BENCHMARK(mpfrCos<false>)->Name("cos/MPFR even");
+BENCHMARK(doubleAtan<false>)->Name("atan/double");
+BENCHMARK(realAtan<false>)->Name("atan/Real");
+BENCHMARK(doubleAtan<true>)->Name("atan/double, 4 chains");
+BENCHMARK(realAtan<true>)->Name("atan/Real, 4 chains");
+BENCHMARK(mpfrAtan<true>)->Name("atan/MPFR away");
+BENCHMARK(mpfrAtan<false>)->Name("atan/MPFR even");
+
+// The share of the calls of a chain that the fast stage leaves to the
+// double-double one: over the chain's own calls (one pass), and over a
+// million arguments drawn like its start values, each taken once.
+template <typename F>
+void printSlowShare(const char* name, const std::vector<double>& starts, F f,
+                    orb::detail::FastEstimate (*fast)(Real) noexcept, double lowest, double highest, bool logarithmic) {
+    long chainCalls = 0, chainSlow = 0;
+    const std::vector<Real> reals = realsOf(starts);
+    Real x{};
+    for (std::size_t i = 0; i < chainCount; ++i) {
+        x = reals[i + x.isNegative()];
+        for (int k = 0; k < chainLength; ++k) {
+            ++chainCalls;
+            chainSlow += !fast(x).decided;
+            x = f(x);
+        }
+    }
+    std::mt19937_64 random(0x5EED'BE4C'0002ull);
+    std::uniform_real_distribution<double> draw(lowest, highest);
+    constexpr long drawn = 1'000'000;
+    long drawnSlow = 0;
+    for (long i = 0; i < drawn; ++i) {
+        double value = draw(random);
+        if (logarithmic) value = random() % 2 != 0 ? std::exp2(value) : -std::exp2(value);
+        drawnSlow += !fast(toReal(value)).decided;
+    }
+    std::printf("| %s | %ld of %ld | %ld of %ld (%.4f%%, 1 in %.0f) |\n", name, chainSlow, chainCalls, drawnSlow, drawn,
+                100.0 * double(drawnSlow) / drawn, drawnSlow > 0 ? double(drawn) / double(drawnSlow) : 0.0);
+}
+
+void printSlowShares() {
+    std::printf("\nCalls left to the double-double stage\n\n| function | the Real chain's calls | arguments drawn "
+                "like its start values |\n|---|---:|---:|\n");
+    printSlowShare("sin", operands().sines, Sine{}, orb::detail::fastSine, -10, 10, false);
+    printSlowShare("cos", operands().sines, Cosine{}, orb::detail::fastCosine, -10, 10, false);
+    printSlowShare("atan", operands().arcTangents, ArcTangent{}, orb::detail::fastArcTangent, -8, 8, true);
+}
 
 // The usual console output, and the ns/op of every run kept for the table:
 // the median of the repetitions, as the library reports it or, when only
@@ -445,7 +529,7 @@ public:
         std::printf("\n| operation | double | Real | Real / double | double, 4 chains | Real, 4 chains | "
                     "Real / double, 4 chains | MPFR away | MPFR even | MPFR away / Real |\n");
         std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-        for (const char* op : {"add", "multiply", "divide", "sqrt", "sin"}) {
+        for (const char* op : {"add", "multiply", "divide", "sqrt", "sin", "cos", "atan"}) {
             const std::string name(op);
             const double d = find(name + "/double"), r = find(name + "/Real");
             const double d4 = find(name + "/double, 4 chains"), r4 = find(name + "/Real, 4 chains");
@@ -502,6 +586,7 @@ int main(int argc, char** argv) {
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTable();
+    printSlowShares();
     benchmark::Shutdown();
     return 0;
 }

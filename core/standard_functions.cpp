@@ -1,9 +1,12 @@
 // sin, cos and atan of a Real, computed here rather than by the C library, so
 // that every platform (glibc, the Windows runtime, the browser's) gives the
-// same bits: double-double arithmetic of about 106 bits, then one rounding to
-// the nearest Real. The error before that rounding is far below 2^-100 of the
-// result, so it can only miss the nearest Real when the true value lies that
-// close to a point halfway between two Reals.
+// same bits. Two stages: the fast one in plain double arithmetic
+// (fast_functions.hpp) answers whenever its double certainly rounds to the
+// nearest Real; the rest, about one call in 2700, and the arguments its
+// reduction leaves out, take double-double arithmetic of about 106 bits, then
+// one rounding to the nearest Real. That error before the rounding is far
+// below 2^-100 of the result, so it can only miss the nearest Real when the
+// true value lies that close to a point halfway between two Reals.
 //
 // The constants are the double-double forms of the mathematical values, as
 // MPFR gives them at 2000 bits; one wrong bit in them would show as misses in
@@ -14,6 +17,7 @@
 #include <cstdint>
 
 #include "double_double.hpp"
+#include "fast_functions.hpp"
 #include "real.hpp"
 
 namespace orb {
@@ -199,21 +203,15 @@ DoubleDouble sineOfQuadrant(int quadrant, DoubleDouble r) {
     }
 }
 
-}  // namespace
-
-Real sin(Real x) noexcept {
+// The double-double stage, out of line: the fast stage's callers stay short.
+[[gnu::noinline]] Real sineOfQuadrantByDoubleDouble(Real x, int offset) {
     const Reduced y = reduced(x);
-    return nearestReal(sineOfQuadrant(y.quadrant, y.r));
-}
-
-Real cos(Real x) noexcept {
-    const Reduced y = reduced(x);
-    return nearestReal(sineOfQuadrant(y.quadrant + 1, y.r));
+    return nearestReal(sineOfQuadrant(y.quadrant + offset, y.r));
 }
 
 // atan |x| = atan(k/8) + atan t with t = (b − k/8)/(1 + b·k/8), b = |x| or 1/|x|
 // (then π/2 minus that), k/8 the eighth nearest b.
-Real atan(Real x) noexcept {
+[[gnu::noinline]] Real arcTangentByDoubleDouble(Real x) {
     const double a = std::fabs(x.toDouble());
     const bool inverted = a > 1;
     const DoubleDouble b = inverted ? DoubleDouble{1} / DoubleDouble{a} : DoubleDouble{a};
@@ -225,6 +223,35 @@ Real atan(Real x) noexcept {
     if (inverted) result = halfPi - result;
     if (x.isNegative()) result = -result;
     return nearestReal(result);
+}
+
+// The fast stage's double, certain to round like the true value, rounded.
+// (Results of sin, cos and atan lie inside the range: none reaches 2 in
+// size, and none is smaller than about 2^-62 but sin x and atan x for tiny
+// x, which round to x.)
+Real nearestRealOf(const detail::FastEstimate& fast) { return detail::fromRoundedDouble(fast.value).value; }
+
+}  // namespace
+
+Real sin(Real x) noexcept {
+    const detail::FastEstimate fast = detail::fastSine(x);
+    if (fast.decided) [[likely]]
+        return nearestRealOf(fast);
+    return sineOfQuadrantByDoubleDouble(x, 0);
+}
+
+Real cos(Real x) noexcept {
+    const detail::FastEstimate fast = detail::fastCosine(x);
+    if (fast.decided) [[likely]]
+        return nearestRealOf(fast);
+    return sineOfQuadrantByDoubleDouble(x, 1);
+}
+
+Real atan(Real x) noexcept {
+    const detail::FastEstimate fast = detail::fastArcTangent(x);
+    if (fast.decided) [[likely]]
+        return nearestRealOf(fast);
+    return arcTangentByDoubleDouble(x);
 }
 
 }  // namespace orb

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fingerprint/expected_fingerprints.hpp"
 #include "support/transcript_files.hpp"
 #include "wine_session.hpp"
 
@@ -166,6 +167,15 @@ TEST(WindowsPipe, InputEndingEarlyEndsTheRunWith255) {
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_EQ(run.err, "end of input\n");
     EXPECT_NE(run.out.find("Excentricite e = \n"), std::string::npos) << run.out;
+}
+
+// sin, cos and atan give the same bits as on Linux: their fingerprints over
+// the same arguments (the console's text mode writes each line end as CR LF).
+TEST(WindowsFunctions, SameFingerprintsAsOnLinux) {
+    std::string printed = session->output(WINDOWS_BUILD_DIR "/tests/fingerprint/print_function_fingerprints.exe", {})
+                              .value_or("(no output)");
+    printed.erase(std::remove(printed.begin(), printed.end(), '\r'), printed.end());
+    EXPECT_EQ(printed, orb::testing::expectedFunctionFingerprints);
 }
 
 }  // namespace
