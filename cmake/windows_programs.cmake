@@ -27,7 +27,7 @@ foreach(program IN LISTS orb_windows_programs)
   endif()
 endforeach()
 set(orb_authors "The ELEMVEC and GIBBSFIT authors")
-set(orb_copyright "Copyright © 2026 ${orb_authors}")
+set(orb_copyright "© 2026 ${orb_authors}, licence MIT")
 set(orb_licence_note "Logiciel libre sous licence MIT : voir LICENSE.txt.")
 
 function(orb_add_console_twin program)

@@ -228,6 +228,13 @@ bool sameImage(const std::string& first, const std::string& second) {
     return runCommand({"compare", "-metric", "AE", first, second, "null:"}) == 0;
 }
 
+std::string pixelColour(const std::string& png, int x, int y) {
+    std::string colour;
+    const std::string format = "%[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]";
+    if (runCommand({"convert", png, "-format", format, "info:"}, &colour) != 0) return "";
+    return colour.substr(0, 6);
+}
+
 bool VirtualDisplay::wheelUp(unsigned long window) const {
     return xdotool({"mousemove", "--window", std::to_string(window), "40", "40", "click", "4"});
 }

@@ -56,5 +56,7 @@ private:
 
 // Whether two images have the same pixels.
 bool sameImage(const std::string& first, const std::string& second);
+// One pixel of an image as six hexadecimal digits, RRGGBB ("" when unread).
+std::string pixelColour(const std::string& png, int x, int y);
 
 }  // namespace orb::testing

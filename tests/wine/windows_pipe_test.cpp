@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -129,6 +130,38 @@ TEST(WindowsPipe, InputFromAFile) {
         "/bin/sh", {"-c", "exec " WINE_PROGRAM " \"$0\" < \"$1\"", elemvecCom, goldenBase + ".in"}, "", 20000);
     EXPECT_EQ(run.out, contentsOfFile(goldenBase + ".out"));
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// What Explorer shows of each executable (Properties, Details, and the
+// icon), read back from the built files by the probe as Windows reads them.
+TEST(WindowsResources, EveryExecutableCarriesTheIconAndItsFrenchVersionInformation) {
+    const std::string probe = WINDOWS_BUILD_DIR "/tests/wine/probe/wine_probe.exe";
+    for (const char* program : {"ELEMVEC", "GIBBSFIT"}) {
+        for (const char* suffix : {".exe", ".com"}) {
+            const std::string name = std::string(program) + suffix;
+            std::string folder = program;
+            for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string file = orb::testing::windowsPathOf(WINDOWS_BUILD_DIR "/" + folder + "/" + name);
+            const std::optional<std::string> out = session->output(probe, {"resources", file});
+            ASSERT_TRUE(out.has_value()) << name;
+            std::map<std::string, std::string> fields;
+            std::size_t start = 0;
+            while (start < out->size()) {
+                const std::size_t end = out->find('\n', start);
+                const std::string line = out->substr(start, end - start);
+                const std::size_t colon = line.find(": ");
+                if (colon != std::string::npos) fields[line.substr(0, colon)] = line.substr(colon + 2);
+                start = end == std::string::npos ? out->size() : end + 1;
+            }
+            EXPECT_EQ(fields["icon"], "16 32 48 256") << name;
+            EXPECT_EQ(fields["FileVersion"], ORB_VERSION) << name;
+            EXPECT_EQ(fields["ProductVersion"], ORB_VERSION) << name;
+            EXPECT_EQ(fields["OriginalFilename"], name);
+            EXPECT_NE(fields["ProductName"].find(program), std::string::npos) << *out;
+            EXPECT_EQ(fields["FileDescription"].rfind(std::string(program) + " : ", 0), 0u) << *out;
+            EXPECT_NE(fields["LegalCopyright"].find("licence MIT"), std::string::npos) << *out;
+        }
+    }
 }
 
 // Input that ends before the dialogue does: the end of input ends the run.

@@ -101,14 +101,15 @@ window::ThemeSettings currentThemeSettings() {
     return settings;
 }
 
-// The message box of the run-time error, centred over its owner as it opens:
-// MessageBox itself centres on the monitor. One box at a time, on this thread.
+// The message box of the run-time error, centred over its owner once it has
+// placed itself (MessageBox centres on the monitor): at the return of its
+// WM_INITDIALOG, before it is shown. One box at a time, on this thread.
 HWND boxOwner = nullptr;
-HHOOK boxHook = nullptr;
 
 LRESULT CALLBACK centreBoxOnOwner(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && boxOwner != nullptr) {
-        const HWND box = reinterpret_cast<HWND>(wParam);
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG && boxOwner != nullptr) {
+        const HWND box = call->hwnd;
         RECT boxRect{}, ownerRect{};
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
@@ -120,8 +121,6 @@ LRESULT CALLBACK centreBoxOnOwner(int code, WPARAM wParam, LPARAM lParam) {
             SetWindowPos(box, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         boxOwner = nullptr;
-        UnhookWindowsHookEx(boxHook);
-        boxHook = nullptr;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -287,13 +286,12 @@ void ConsoleWindow::showErrorMessage(std::string_view message) {
     events_.clear();
     const std::wstring text = wideOfUtf8(message);
     errorBoxShown_ = true;
-    if (window_ != nullptr) {
-        boxOwner = window_;
-        boxHook = SetWindowsHookExW(WH_CBT, centreBoxOnOwner, nullptr, GetCurrentThreadId());
-    }
+    boxOwner = window_;
+    const HHOOK hook =
+        window_ != nullptr ? SetWindowsHookExW(WH_CALLWNDPROCRET, centreBoxOnOwner, nullptr, GetCurrentThreadId())
+                           : nullptr;
     MessageBoxW(window_, text.c_str(), nullptr, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
-    if (boxHook != nullptr) UnhookWindowsHookEx(boxHook);
-    boxHook = nullptr;
+    if (hook != nullptr) UnhookWindowsHookEx(hook);
     boxOwner = nullptr;
 }
 
