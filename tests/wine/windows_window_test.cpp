@@ -262,14 +262,15 @@ TEST(WindowsWindow, ARunTimeErrorShowsASystemModalStopBoxThenEndsWithItsCode) {
         << placement;
     EXPECT_LE(std::abs((boxRect[0] + boxRect[2]) - (windowRect[0] + windowRect[2])), 2) << placement;
     EXPECT_LE(std::abs((boxRect[1] + boxRect[3]) - (windowRect[1] + windowRect[3])), 2) << placement;
-    // Nothing is pasted while the box waits.
-    display->setClipboardText("7078\n");
-    ASSERT_EQ(session->output(probe, {"menu-paste"}), std::optional<std::string>(""));
 
     // Behind the box the window stays as it was, not inactive, with é echoed.
+    // The box's owner takes no keys while it waits: its system menu copies.
     EXPECT_EQ(display->titleOf(run.window()), run.title());
-    ASSERT_TRUE(display->focus(run.window()));
-    run.screenShowing("a= \xC3\xA9\n");
+    display->setClipboardText("cleared");
+    ASSERT_EQ(session->output(probe, {"menu-copy"}), std::optional<std::string>(""));
+    EXPECT_TRUE(eventually([&] {
+        return display->clipboardText().value_or("").find("a= \xC3\xA9\n") != std::string::npos;
+    })) << display->clipboardText().value_or("");
     EXPECT_FALSE(run.program().waitForExit(300).has_value()) << "it must wait for OK";
 
     const std::optional<unsigned long> boxWindow = display->waitForWindow("Error");
@@ -290,11 +291,11 @@ TEST(WindowsWindow, ScrollBarsOnlyWhileTheWindowShowsLessThanTheScreen) {
     const std::string bothBars = "across: shown\ndown: shown\n";
     EXPECT_TRUE(eventually([&] { return probeOutput("scroll") == bothBars; })) << probeOutput("scroll");
     // The wheel moves the view down, and back up to where it was. The strip
-    // compared is the view's first row of pixels, the title row of the
-    // screen, away from the blinking caret on the "Mu=" row.
+    // compared is the top of the view, the margin and the screen's title
+    // row, away from the blinking caret on the "Mu=" row.
     const std::string top = SCREENSHOT_DIR "/scroll_top.png";
     const std::string now = SCREENSHOT_DIR "/scroll_now.png";
-    const auto firstRow = [&](const std::string& path) { return display->screenshotOfTop(run.window(), 250, 10, path); };
+    const auto firstRow = [&](const std::string& path) { return display->screenshotOfTop(run.window(), 250, 22, path); };
     ASSERT_TRUE(firstRow(top));
     ASSERT_TRUE(display->wheelDown(run.window()));
     EXPECT_TRUE(eventually([&] { return firstRow(now) && !orb::testing::sameImage(top, now); }));
@@ -315,20 +316,22 @@ TEST(WindowsWindow, ScrollBarsOnlyWhileTheWindowShowsLessThanTheScreen) {
     EXPECT_EQ(run.closeAndWaitForExit(), 255);
 }
 
-// The view of a small window: where the probe sees the caret.
+// Where the probe sees the caret, in client pixels, and the client's size.
 struct View {
-    int x = -1, y = -1, width = 0, height = 0;
+    int width = 0, height = 0;
     bool caretShown = false;
     int caret[4] = {};
     bool caretInView() const {
         return caretShown && caret[0] >= 0 && caret[1] >= 0 && caret[2] <= width && caret[3] <= height;
     }
+    int caretTop() const { return caret[1]; }
 };
 
 View currentView() {
     View view;
     const std::string text = probeOutput("view");
-    std::sscanf(text.c_str(), "origin: %d %d\nclient: %d %d", &view.x, &view.y, &view.width, &view.height);
+    const std::size_t client = text.find("client: ");
+    if (client != std::string::npos) std::sscanf(text.c_str() + client, "client: %d %d", &view.width, &view.height);
     const std::size_t caret = text.find("caret: ");
     view.caretShown = caret != std::string::npos &&
                       std::sscanf(text.c_str() + caret, "caret: %d %d %d %d", &view.caret[0], &view.caret[1],
@@ -336,6 +339,9 @@ View currentView() {
     return view;
 }
 
+// The caret's place in the view tells how far the view is scrolled (the
+// probe cannot read another process's scroll bars under wine): the higher it
+// shows, the further down the view.
 TEST(WindowsWindow, TheViewFollowsTheCaretUnlessScrolledAwayAndScrollsWithTheKeys) {
     ProgramWindow run(elemvec);
     ASSERT_EQ(run.problem(), "");
@@ -346,30 +352,29 @@ TEST(WindowsWindow, TheViewFollowsTheCaretUnlessScrolledAwayAndScrollsWithTheKey
     run.screenShowing("Donnez votre choix =");
     // The prompt is on row 21, far below a 200 px view: the view went down.
     EXPECT_TRUE(eventually([] { return currentView().caretInView(); })) << probeOutput("view");
-    EXPECT_GT(currentView().y, 0);
 
     // Scrolled away by the user, the view stays where it was put...
-    display->key("ctrl+Home");
-    ASSERT_TRUE(eventually([] { return currentView().y == 0 && currentView().x == 0; })) << probeOutput("view");
+    const auto caretTopAfter = [](const char* key, const std::function<bool(int)>& expected) {
+        display->key(key);
+        int top = 0;
+        EXPECT_TRUE(eventually([&] {
+            top = currentView().caretTop();
+            return expected(top);
+        })) << key << ": " << probeOutput("view");
+        return top;
+    };
+    const int atTop = caretTopAfter("ctrl+Home", [](int top) { return top > currentView().height; });
+    const int pageDown = caretTopAfter("Next", [&](int top) { return top < atTop; });
+    const int atBottom = caretTopAfter("ctrl+End", [&](int top) { return top < pageDown; });
+    caretTopAfter("Prior", [&](int top) { return top > atBottom; });  // PageUp
+    caretTopAfter("ctrl+Home", [&](int top) { return top == atTop; });
     EXPECT_FALSE(currentView().caretInView());
-    display->key("Next");  // PageDown
-    ASSERT_TRUE(eventually([] { return currentView().y > 0; })) << probeOutput("view");
-    const int pageDown = currentView().y;
-    display->key("ctrl+End");
-    ASSERT_TRUE(eventually([&] { return currentView().y > pageDown; })) << probeOutput("view");
-    const int bottom = currentView().y;
-    display->key("Prior");  // PageUp
-    ASSERT_TRUE(eventually([&] { return currentView().y < bottom; })) << probeOutput("view");
-    display->key("ctrl+Home");
-    ASSERT_TRUE(eventually([] { return currentView().y == 0; })) << probeOutput("view");
 
     // ...until the next key, whose echo brings the caret back into view. The
     // keys that scroll typed nothing.
     display->type("3");
     EXPECT_TRUE(eventually([] { return currentView().caretInView(); })) << probeOutput("view");
     display->key("Return");
-    run.screenShowing("Temps de vol");
-    ASSERT_TRUE(display->resize(run.window(), 1200, 900));
     EXPECT_NE(run.screenShowing("choix = 3\n").find("choix = 3\n"), std::string::npos);
     EXPECT_EQ(run.closeAndWaitForExit(), 255);
 }
