@@ -195,6 +195,21 @@ TEST(WindowErrorBox, CentredOverItsOwnerWithinTheWorkArea) {
     }
 }
 
+TEST(WindowPlacement, AWindowIsMovedOnlyAsFarAsItTakesToStayOnTheMonitor) {
+    const PixelRect work{0, 0, 1280, 1000};
+    struct Case {
+        const char* what;
+        PixelRect chosen;
+        PixelRect placed;
+    };
+    const Case cases[] = {
+        {"within: where Windows put it", {100, 80, 756, 523}, {100, 80, 756, 523}},
+        {"cascaded past the bottom right", {900, 700, 1556, 1143}, {624, 557, 1280, 1000}},
+        {"larger than the work area: its title bar stays", {50, 50, 1450, 1150}, {0, 0, 1400, 1100}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(movedWithin(c.chosen, work), c.placed) << c.what;
+}
+
 TEST(WindowClipboard, TwentyFiveRowsTrailingBlanksCutCrLfBetween) {
     Screen screen;
     writeAll(screen, "  Vous avez donn\xE9\x65s   \r\r\x80 x");

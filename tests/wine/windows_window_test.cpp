@@ -169,6 +169,8 @@ TEST_P(WindowsPaste, AWholeAnswersBlockEndsInTheResults) {
     const std::string way = GetParam();
     if (way == "menu") {
         ASSERT_EQ(session->output(probe, {"menu-paste"}), std::optional<std::string>(""));
+    } else if (way == "right-click") {
+        ASSERT_TRUE(display->rightClick(run.window()));
     } else {
         display->key(way);
     }
@@ -180,8 +182,8 @@ TEST_P(WindowsPaste, AWholeAnswersBlockEndsInTheResults) {
     EXPECT_EQ(run.program().waitForExit(), 0);
 }
 
-const char* const pasteNames[] = {"CtrlV", "ShiftInsert", "SystemMenu"};
-INSTANTIATE_TEST_SUITE_P(Ways, WindowsPaste, ::testing::Values("ctrl+v", "shift+Insert", "menu"),
+const char* const pasteNames[] = {"CtrlV", "ShiftInsert", "SystemMenu", "RightClick"};
+INSTANTIATE_TEST_SUITE_P(Ways, WindowsPaste, ::testing::Values("ctrl+v", "shift+Insert", "menu", "right-click"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(pasteNames[info.index]);
                          });
@@ -313,6 +315,15 @@ TEST(WindowsWindow, ScrollBarsOnlyWhileTheWindowShowsLessThanTheScreen) {
                orb::testing::pixelColour(large, 1195, 895) == orb::testing::pixelColour(large, 1, 1);
     }));
     EXPECT_NE(orb::testing::pixelColour(large, 1, 1), "000000");
+
+    // Maximised: a window manager makes it as large as the monitor, all of it
+    // painted (Windows itself stops at the size the whole screen needs).
+    ASSERT_EQ(session->output(probe, {"maximise"}), std::optional<std::string>(""));
+    const std::string maximised = SCREENSHOT_DIR "/maximised_window.png";
+    EXPECT_TRUE(eventually([&] {
+        return display->screenshot(run.window(), maximised) && orb::testing::pixelColour(maximised, 1270, 990) != "" &&
+               orb::testing::pixelColour(maximised, 1270, 990) == orb::testing::pixelColour(maximised, 1, 1);
+    })) << orb::testing::pixelColour(maximised, 1270, 990);
     EXPECT_EQ(run.closeAndWaitForExit(), 255);
 }
 

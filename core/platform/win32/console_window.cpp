@@ -143,14 +143,22 @@ void ConsoleWindow::create(const Screen& screen) {
     useTheme();
     useDpi(GetDpiForWindow(window_));
     // The whole screen in view, unless the monitor is too small for it.
+    // At the place Windows chose (cascading from the last window opened),
+    // moved only as far as it takes to keep the whole window on the monitor.
     SIZE frame = frameSizeFor(window::contentWidth(cell_), window::contentHeight(cell_));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    RECT chosen{};
+    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor) &&
+        GetWindowRect(window_, &chosen)) {
         frame.cx = std::min<LONG>(frame.cx, monitor.rcWork.right - monitor.rcWork.left);
         frame.cy = std::min<LONG>(frame.cy, monitor.rcWork.bottom - monitor.rcWork.top);
+        const window::PixelRect place = window::movedWithin(
+            {chosen.left, chosen.top, chosen.left + frame.cx, chosen.top + frame.cy}, pixelRectOf(monitor.rcWork));
+        SetWindowPos(window_, nullptr, place.left, place.top, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     setWindowToWake(window_);
     ShowWindow(window_, SW_SHOWDEFAULT);
     SetForegroundWindow(window_);

@@ -120,14 +120,20 @@ ViewOrigin originShowingCell(int row, int column, ViewOrigin origin, int viewWid
             positionShowing(top, top + cell.height, origin.y, viewHeight, contentHeight(cell))};
 }
 
-PixelRect centredOver(int width, int height, const PixelRect& owner, const PixelRect& workArea) noexcept {
-    int left = owner.left + (owner.right - owner.left - width) / 2;
-    int top = owner.top + (owner.bottom - owner.top - height) / 2;
-    // The far edges first, so that a box larger than the work area keeps its
-    // top left corner (its title bar and text) in view.
-    left = std::max(std::min(left, workArea.right - width), workArea.left);
-    top = std::max(std::min(top, workArea.bottom - height), workArea.top);
+PixelRect movedWithin(const PixelRect& window, const PixelRect& workArea) noexcept {
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    // The far edges first, so that a window larger than the work area keeps
+    // its top left corner (its title bar) in view.
+    const int left = std::max(std::min(window.left, workArea.right - width), workArea.left);
+    const int top = std::max(std::min(window.top, workArea.bottom - height), workArea.top);
     return {left, top, left + width, top + height};
+}
+
+PixelRect centredOver(int width, int height, const PixelRect& owner, const PixelRect& workArea) noexcept {
+    const int left = owner.left + (owner.right - owner.left - width) / 2;
+    const int top = owner.top + (owner.bottom - owner.top - height) / 2;
+    return movedWithin({left, top, left + width, top + height}, workArea);
 }
 
 std::u16string clipboardTextOf(const Screen& screen) {

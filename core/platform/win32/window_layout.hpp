@@ -113,6 +113,10 @@ ViewOrigin originShowingCell(int row, int column, ViewOrigin origin, int viewWid
 // be partly off the monitor). Rectangles in screen pixels.
 PixelRect centredOver(int width, int height, const PixelRect& owner, const PixelRect& workArea) noexcept;
 
+// A window at the place Windows chose for it, moved as little as needed to
+// lie within the work area (its top left corner first, when it is larger).
+PixelRect movedWithin(const PixelRect& window, const PixelRect& workArea) noexcept;
+
 // The screen as the clipboard takes it: the 25 rows, trailing blanks cut,
 // CR LF between rows (none after the last).
 std::u16string clipboardTextOf(const Screen& screen);

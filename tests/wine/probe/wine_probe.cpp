@@ -14,6 +14,8 @@
 //                on the screen (exit 1: no box)
 //   menu-paste   sends the console window the command of its system menu's
 //                "Coller" (exit 1: no window)
+//   maximise     asks the console window to maximise, as its title bar's
+//                button does (exit 1: no window)
 //   resources FILE  the version strings and the icon sizes of a program file
 //                (exit 1: no such file or no version)
 #include <windows.h>
@@ -147,6 +149,13 @@ int scroll() {
     return 0;
 }
 
+int maximise() {
+    const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
+    if (window == nullptr) return 1;
+    PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    return 0;
+}
+
 int menuPaste() {
     const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
     if (window == nullptr) return 1;
@@ -254,10 +263,11 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"scroll") return scroll();
     if (command == L"menu-copy") return menuCopy();
     if (command == L"menu-paste") return menuPaste();
+    if (command == L"maximise") return maximise();
     if (command == L"view") return view();
     if (command == L"box-placement") return boxPlacement();
     if (command == L"resources" && argc > 2) return resources(argv[2]);
     print("usage: wine_probe message-box | clipboard | foreground | menu-copy | menu-paste | scroll | view |"
-          " box-placement | resources FILE\n");
+          " box-placement | maximise | resources FILE\n");
     return 2;
 }
