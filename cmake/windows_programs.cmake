@@ -7,7 +7,7 @@
 #
 # Every step below goes over this one list: a new program is one more word
 # here and one line of description.
-set(orb_windows_programs ELEMVEC GIBBSFIT)
+set(orb_windows_programs ELEMVEC GIBBSFIT VECELEM)
 # What Explorer shows as each file's description (Properties, Details).
 set(orb_description_ELEMVEC "ELEMVEC : vecteurs d’état d’une orbite à partir de ses éléments")
 set(orb_description_GIBBSFIT "GIBBSFIT : orbite par la méthode de Gibbs à partir de trois positions")
@@ -89,8 +89,9 @@ endfunction()
 
 set(windows_sources ${PROJECT_SOURCE_DIR}/packaging/windows)
 # The readme and the examples' batch file name every program of the list.
-set(PRODUCT "${orb_product_name}")
-set(VERSION ${PROJECT_VERSION})
+set(TITLE "${orb_product_name} ${PROJECT_VERSION} pour Windows")
+string(LENGTH "${TITLE}" title_length)
+string(REPEAT "=" ${title_length} TITLE_RULE)
 set(PROGRAM_LIST "")
 foreach(program IN LISTS orb_windows_programs)
   string(APPEND PROGRAM_LIST "- ${orb_description_${program}}\n")

@@ -26,7 +26,7 @@ const std::string prefix = WINE_PREFIX_DIR "/installer";
 const std::string setup = WINDOWS_BUILD_DIR "/elemvec-gibbsfit-" ORB_VERSION "-windows-x64-setup.exe";
 const std::string uninstallKey = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\elemvec-gibbsfit";
 const std::string environmentKey = "HKCU\\Environment";
-const std::vector<std::string> programs = {"ELEMVEC", "GIBBSFIT"};
+const std::vector<std::string> programs = {"ELEMVEC", "GIBBSFIT", "VECELEM"};
 
 WineSession* session = nullptr;
 

@@ -1,5 +1,5 @@
 // The Windows programs in pipe mode under wine: every golden transcript of
-// both programs, through the window program (NAME.exe) and its console twin
+// every program, through the window program (NAME.exe) and its console twin
 // (NAME.com), must give the same bytes on standard output as on Linux, the
 // same line on standard error (the place numbers of a run-time error differ
 // between builds) and the same exit code.
@@ -86,6 +86,15 @@ std::vector<GoldenCase> goldenCases() {
             cases.push_back({std::string(WINDOWS_BUILD_DIR "/gibbsfit/GIBBSFIT") + suffix,
                              std::string(GIBBSFIT_GOLDEN_DIR "/") + name, exitCode, errorLineOf(exitCode)});
         }
+        // VECELEM's cases carry their standard error in <case>.err, as ELEMVEC's do.
+        for (const std::string& name : caseNames(VECELEM_GOLDEN_DIR)) {
+            const std::string base = std::string(VECELEM_GOLDEN_DIR "/") + name;
+            const std::string expectedErr = contentsOfFile(base + ".err");
+            const std::string lead = "Runtime error ";
+            const int exitCode =
+                expectedErr.compare(0, lead.size(), lead) == 0 ? std::stoi(expectedErr.substr(lead.size())) : 0;
+            cases.push_back({std::string(WINDOWS_BUILD_DIR "/vecelem/VECELEM") + suffix, base, exitCode, expectedErr});
+        }
     }
     return cases;
 }
@@ -136,7 +145,7 @@ TEST(WindowsPipe, InputFromAFile) {
 // icon), read back from the built files by the probe as Windows reads them.
 TEST(WindowsResources, EveryExecutableCarriesTheIconAndItsFrenchVersionInformation) {
     const std::string probe = WINDOWS_BUILD_DIR "/tests/wine/probe/wine_probe.exe";
-    for (const char* program : {"ELEMVEC", "GIBBSFIT"}) {
+    for (const char* program : {"ELEMVEC", "GIBBSFIT", "VECELEM"}) {
         for (const char* suffix : {".exe", ".com"}) {
             const std::string name = std::string(program) + suffix;
             std::string folder = program;
@@ -175,6 +184,7 @@ TEST(WindowsZip, HoldsWhatAWindowsUserNeedsAndItsExamplesRun) {
     const std::vector<Example> examples = {
         {"ELEMVEC", ELEMVEC_GOLDEN_DIR "/inclined_time.out"},
         {"GIBBSFIT", GIBBSFIT_GOLDEN_DIR "/circular.out"},
+        {"VECELEM", VECELEM_GOLDEN_DIR "/gibbsfit_example.out"},
     };
     const fs::path unpacked = fs::path(SCREENSHOT_DIR) / "unpacked-zip";
     fs::remove_all(unpacked);
