@@ -129,7 +129,7 @@ set(CPACK_PROJECT_CONFIG_FILE ${windows_sources}/cpack_generators.cmake)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_ORB_PRODUCT_NAME "${orb_product_name}")
 set(CPACK_ORB_ICON ${windows_sources}/programs.ico)
-set(CPACK_ORB_LICENSE ${windows_text_dir}/LICENSE.txt)
+set(CPACK_ORB_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)  # plain ASCII: the page shows a byte-order mark as a character
 list(GET orb_windows_programs 0 CPACK_ORB_ICON_PROGRAM)  # the icon of the Settings entry
 # One Start menu entry per window program: lines of the template's macros in
 # a file of their own, which CPack passes on unchanged.
