@@ -284,7 +284,9 @@ TEST(WindowTheme, EachSettingGivesItsColours) {
     const Colour yellow = 0x0000FFFF, black = 0;
     const Case cases[] = {
         {"light apps: the system's window colours", {false, true, 0x00FFFFFF, 0x00000000}, {0x00FFFFFF, 0, false}},
-        {"dark apps: a console's dark scheme and title bar", {false, false, 0x00FFFFFF, 0}, {darkBackground, darkText, true}},
+        {"dark apps: a console's dark scheme and title bar",
+         {false, false, 0x00FFFFFF, 0},
+         {darkBackground, darkText, true}},
         {"high contrast wins over dark apps", {true, false, black, yellow}, {black, yellow, false}},
         {"high contrast with light apps", {true, true, black, yellow}, {black, yellow, false}},
     };

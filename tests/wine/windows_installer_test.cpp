@@ -64,7 +64,8 @@ bool keyExists(const std::string& key) { return wine({"reg", "query", key}).exit
 
 void setUserPath(const std::optional<std::string>& path) {
     if (path) {
-        ASSERT_EQ(wine({"reg", "add", environmentKey, "/v", "Path", "/t", "REG_EXPAND_SZ", "/d", *path, "/f"}).exitCode, 0);
+        const PipedRun run = wine({"reg", "add", environmentKey, "/v", "Path", "/t", "REG_EXPAND_SZ", "/d", *path, "/f"});
+        ASSERT_EQ(run.exitCode, 0);
     } else if (registryValue(environmentKey, "Path")) {
         ASSERT_EQ(wine({"reg", "delete", environmentKey, "/v", "Path", "/f"}).exitCode, 0);
     }

@@ -297,7 +297,9 @@ TEST(WindowsWindow, ScrollBarsOnlyWhileTheWindowShowsLessThanTheScreen) {
     // row, away from the blinking caret on the "Mu=" row.
     const std::string top = SCREENSHOT_DIR "/scroll_top.png";
     const std::string now = SCREENSHOT_DIR "/scroll_now.png";
-    const auto firstRow = [&](const std::string& path) { return display->screenshotOfTop(run.window(), 250, 22, path); };
+    const auto firstRow = [&](const std::string& path) {
+        return display->screenshotOfTop(run.window(), 250, 22, path);
+    };
     ASSERT_TRUE(firstRow(top));
     ASSERT_TRUE(display->wheelDown(run.window()));
     EXPECT_TRUE(eventually([&] { return firstRow(now) && !orb::testing::sameImage(top, now); }));

@@ -89,8 +89,8 @@ window::ThemeSettings currentThemeSettings() {
     window::ThemeSettings settings;
     HIGHCONTRASTW contrast{};
     contrast.cbSize = sizeof contrast;
-    settings.highContrast =
-        SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) && (contrast.dwFlags & HCF_HIGHCONTRASTON);
+    settings.highContrast = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+                            (contrast.dwFlags & HCF_HIGHCONTRASTON);
     DWORD light = 1;
     DWORD size = sizeof light;
     if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
@@ -142,9 +142,9 @@ void ConsoleWindow::create(const Screen& screen) {
 
     useTheme();
     useDpi(GetDpiForWindow(window_));
-    // The whole screen in view, unless the monitor is too small for it.
-    // At the place Windows chose (cascading from the last window opened),
-    // moved only as far as it takes to keep the whole window on the monitor.
+    // The whole screen in view, unless the monitor is too small for it, at
+    // the place Windows chose (cascading from the last window opened), moved
+    // only as far as it takes to keep the whole window on the monitor.
     SIZE frame = frameSizeFor(window::contentWidth(cell_), window::contentHeight(cell_));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;

@@ -216,7 +216,8 @@ int boxPlacement() {
 // The icon group's sizes from the file's resources (0 in a directory entry
 // stands for 256), and its version strings in French (040C, Unicode).
 int resources(const std::wstring& file) {
-    const HMODULE module = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const HMODULE module =
+        LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (module == nullptr) return 1;
     std::string out = "icon:";
     if (const HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON)) {
