@@ -4,6 +4,32 @@
 # program and hand on its exit code (they do not wait for a window program),
 # and a command without extension finds .com before .exe (PATHEXT). Both
 # choose the window or the pipe at run time from their standard input.
+#
+# Every step below goes over this one list: a new program is one more word
+# here and one line of description.
+set(orb_windows_programs ELEMVEC GIBBSFIT VECELEM)
+# What Explorer shows as each file's description (Properties, Details).
+set(orb_description_ELEMVEC "ELEMVEC : vecteurs d’état d’une orbite à partir de ses éléments")
+set(orb_description_GIBBSFIT "GIBBSFIT : orbite par la méthode de Gibbs à partir de trois positions")
+set(orb_description_VECELEM "VECELEM : éléments d’une orbite à partir de ses vecteurs d’état")
+
+# "ELEMVEC et GIBBSFIT", "ELEMVEC, GIBBSFIT et VECELEM", ...
+set(orb_product_name "")
+list(LENGTH orb_windows_programs program_count)
+foreach(program IN LISTS orb_windows_programs)
+  math(EXPR program_count "${program_count} - 1")
+  if(orb_product_name STREQUAL "")
+    set(orb_product_name ${program})
+  elseif(program_count EQUAL 0)
+    string(APPEND orb_product_name " et ${program}")
+  else()
+    string(APPEND orb_product_name ", ${program}")
+  endif()
+endforeach()
+set(orb_authors "The ELEMVEC and GIBBSFIT authors")
+set(orb_copyright "© 2026 ${orb_authors}, licence MIT")
+set(orb_licence_note "Logiciel libre sous licence MIT : voir LICENSE.txt.")
+
 function(orb_add_console_twin program)
   get_target_property(sources ${program} SOURCES)
   get_target_property(source_dir ${program} SOURCE_DIR)
@@ -16,23 +42,101 @@ function(orb_add_console_twin program)
     OUTPUT_NAME ${program} SUFFIX .com RUNTIME_OUTPUT_DIRECTORY ${binary_dir})
 endfunction()
 
-foreach(program IN ITEMS ELEMVEC GIBBSFIT VECELEM)
+# Each executable's resources: the manifest (DPI awareness, common controls),
+# the icon and its own version information.
+function(orb_add_program_resources target program file_name)
+  set(resource_ids ${PROJECT_SOURCE_DIR}/core/platform/win32/resource_ids.h)
+  set(manifest ${PROJECT_SOURCE_DIR}/core/platform/win32/program.manifest)
+  set(icon ${PROJECT_SOURCE_DIR}/packaging/windows/programs.ico)
+  set(version_commas "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+  set(description "${orb_description_${program}}")
+  if(description STREQUAL "")
+    message(FATAL_ERROR "no description for ${program}: set orb_description_${program} in ${CMAKE_CURRENT_LIST_FILE}")
+  endif()
+  set(script ${CMAKE_BINARY_DIR}/resources/${file_name}.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/core/platform/win32/program.rc.in ${script} @ONLY)
+  target_sources(${target} PRIVATE ${script})
+  set_property(SOURCE ${script} APPEND PROPERTY OBJECT_DEPENDS ${manifest} ${icon} ${resource_ids})
+endfunction()
+
+set(orb_windows_targets "")
+foreach(program IN LISTS orb_windows_programs)
   set_target_properties(${program} PROPERTIES WIN32_EXECUTABLE ON)
   orb_add_console_twin(${program})
-  # The manifest: DPI awareness, common controls.
-  target_sources(${program} PRIVATE ${PROJECT_SOURCE_DIR}/core/platform/win32/program.rc)
-  target_sources(${program}_console PRIVATE ${PROJECT_SOURCE_DIR}/core/platform/win32/program.rc)
+  orb_add_program_resources(${program} ${program} ${program}.exe)
+  orb_add_program_resources(${program}_console ${program} ${program}.com)
+  list(APPEND orb_windows_targets ${program} ${program}_console)
 endforeach()
 
-# What a Windows user downloads: the programs with their twins, the README.
-install(TARGETS ELEMVEC GIBBSFIT VECELEM ELEMVEC_console GIBBSFIT_console VECELEM_console RUNTIME DESTINATION .)
-install(FILES README.md DESTINATION .)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  install(FILES LICENSE DESTINATION .)
-endif()
-install(DIRECTORY docs/ DESTINATION docs OPTIONAL FILES_MATCHING PATTERN "*.png")
-set(CPACK_GENERATOR ZIP)
+# What a Windows user gets, in the zip and from the installer alike: the
+# programs with their twins, the French readme, the licence, an answers file
+# per program with the command lines that use them, and the manual pages as
+# text. Text files are made for Notepad: CR LF, UTF-8 with a byte-order mark.
+install(TARGETS ${orb_windows_targets} RUNTIME DESTINATION .)
+
+set(windows_text_dir ${CMAKE_BINARY_DIR}/windows-text)
+set(windows_text_script ${PROJECT_SOURCE_DIR}/packaging/windows/windows_text.cmake)
+set(windows_text_files "")
+# orb_windows_text(<path in the zip> <source> <kind>), kind as in windows_text.cmake.
+function(orb_windows_text output source kind)
+  set(target_file ${windows_text_dir}/${output})
+  add_custom_command(OUTPUT ${target_file}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${target_file} -DKIND=${kind} -P ${windows_text_script}
+    DEPENDS ${source} ${windows_text_script}
+    COMMENT "Windows text ${output}" VERBATIM)
+  set(windows_text_files ${windows_text_files} ${target_file} PARENT_SCOPE)
+endfunction()
+
+set(windows_sources ${PROJECT_SOURCE_DIR}/packaging/windows)
+# The readme and the examples' batch file name every program of the list.
+set(TITLE "${orb_product_name} ${PROJECT_VERSION} pour Windows")
+string(LENGTH "${TITLE}" title_length)
+string(REPEAT "=" ${title_length} TITLE_RULE)
+set(PROGRAM_LIST "")
+foreach(program IN LISTS orb_windows_programs)
+  string(APPEND PROGRAM_LIST "- ${orb_description_${program}}\n")
+endforeach()
+list(JOIN orb_windows_programs " " PROGRAMS)
+set(configured_dir ${CMAKE_BINARY_DIR}/windows-text-sources)
+configure_file(${windows_sources}/LISEZMOI.txt ${configured_dir}/LISEZMOI.txt @ONLY)
+configure_file(${windows_sources}/exemples.cmd ${configured_dir}/exemples.cmd @ONLY)
+
+orb_windows_text(LISEZMOI.txt ${configured_dir}/LISEZMOI.txt text)
+orb_windows_text(LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE text)
+orb_windows_text(exemples/exemples.cmd ${configured_dir}/exemples.cmd plain)
+foreach(program IN LISTS orb_windows_programs)
+  orb_windows_text(exemples/${program}.txt ${windows_sources}/answers/${program}.txt plain)
+  orb_windows_text(manuel/${program}.txt ${PROJECT_SOURCE_DIR}/doc/man/fr/${program}.1 manual-page)
+  orb_windows_text(manuel/en/${program}.txt ${PROJECT_SOURCE_DIR}/doc/man/${program}.1 manual-page)
+endforeach()
+add_custom_target(windows_text ALL DEPENDS ${windows_text_files})
+
+install(FILES ${windows_text_dir}/LISEZMOI.txt ${windows_text_dir}/LICENSE.txt DESTINATION .)
+install(DIRECTORY ${windows_text_dir}/exemples ${windows_text_dir}/manuel DESTINATION .)
+
+# The zip (cpack -G ZIP) and the per-user installer (cpack -G NSIS, a setup
+# program of NSIS's 64-bit Unicode kind, built on Debian with makensis). The
+# installer's script is packaging/windows/NSIS.template.in; CPack fills in the
+# files to install and to remove.
+set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME elemvec-gibbsfit)
+set(CPACK_PACKAGE_VENDOR "${orb_authors}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME elemvec-gibbsfit-${PROJECT_VERSION}-windows-x64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_MODULE_PATH ${windows_sources})
+set(CPACK_PROJECT_CONFIG_FILE ${windows_sources}/cpack_generators.cmake)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_ORB_PRODUCT_NAME "${orb_product_name}")
+set(CPACK_ORB_ICON ${windows_sources}/programs.ico)
+set(CPACK_ORB_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)  # plain ASCII: the page shows a byte-order mark as a character
+list(GET orb_windows_programs 0 CPACK_ORB_ICON_PROGRAM)  # the icon of the Settings entry
+# One Start menu entry per window program: lines of the template's macros in
+# a file of their own, which CPack passes on unchanged.
+set(start_menu_lines "")
+foreach(program IN LISTS orb_windows_programs)
+  string(APPEND start_menu_lines "!insertmacro START_MENU_ENTRY ${program} \"${orb_description_${program}}\"\n")
+endforeach()
+set(CPACK_ORB_PROGRAMS_NSH ${CMAKE_BINARY_DIR}/windows-installer/programs.nsh)
+file(WRITE ${CPACK_ORB_PROGRAMS_NSH} "${start_menu_lines}")
 include(CPack)

@@ -19,10 +19,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Whether the strip of row 1 where the banner's first word goes holds any
-// pixel other than the background.
+// Whether the strip of row 1 where the banner's first word goes (below the
+// half-cell margin) holds any pixel other than the background.
 bool bannerPainted(Display* display, Window window) {
-    XImage* image = XGetImage(display, window, 30, 2, 120, 12, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, 30, 8, 120, 16, AllPlanes, ZPixmap);
     if (image == nullptr) return false;
     const unsigned long background = XGetPixel(image, 0, 0);
     bool painted = false;

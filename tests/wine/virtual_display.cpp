@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -226,6 +227,24 @@ bool VirtualDisplay::screenshotOfTop(unsigned long window, int width, int height
 bool sameImage(const std::string& first, const std::string& second) {
     // compare exits with 0 when no pixel differs.
     return runCommand({"compare", "-metric", "AE", first, second, "null:"}) == 0;
+}
+
+std::string pixelColour(const std::string& png, int x, int y) {
+    // ImageMagick answers for a pixel outside the image too (with the
+    // nearest edge's): the size comes first.
+    std::string text;
+    const std::string format =
+        "%w %h %[hex:p{" + std::to_string(x) + "," + std::to_string(y) + "}]";
+    if (runCommand({"convert", png, "-format", format, "info:"}, &text) != 0) return "";
+    int width = 0, height = 0;
+    char colour[16] = {};
+    if (std::sscanf(text.c_str(), "%d %d %15s", &width, &height, colour) != 3) return "";
+    if (x < 0 || y < 0 || x >= width || y >= height) return "";
+    return std::string(colour).substr(0, 6);
+}
+
+bool VirtualDisplay::rightClick(unsigned long window) const {
+    return xdotool({"mousemove", "--window", std::to_string(window), "40", "40", "click", "3"});
 }
 
 bool VirtualDisplay::wheelUp(unsigned long window) const {

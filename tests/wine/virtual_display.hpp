@@ -37,6 +37,8 @@ public:
     // One notch of the mouse wheel over the window.
     bool wheelDown(unsigned long window) const;
     bool wheelUp(unsigned long window) const;
+    // A click of the right button inside the window.
+    bool rightClick(unsigned long window) const;
     // The close box: WM_DELETE_WINDOW, as the window manager sends it.
     void requestClose(unsigned long window) const;
 
@@ -56,5 +58,8 @@ private:
 
 // Whether two images have the same pixels.
 bool sameImage(const std::string& first, const std::string& second);
+// One pixel of an image as six hexadecimal digits, RRGGBB ("" when unread
+// or outside the image).
+std::string pixelColour(const std::string& png, int x, int y);
 
 }  // namespace orb::testing

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -159,6 +160,96 @@ TEST(WindowsPipe, InputFromAFile) {
         "/bin/sh", {"-c", "exec " WINE_PROGRAM " \"$0\" < \"$1\"", elemvecCom, goldenBase + ".in"}, "", 20000);
     EXPECT_EQ(run.out, contentsOfFile(goldenBase + ".out"));
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// What Explorer shows of each executable (Properties, Details, and the
+// icon), read back from the built files by the probe as Windows reads them.
+TEST(WindowsResources, EveryExecutableCarriesTheIconAndItsFrenchVersionInformation) {
+    const std::string probe = WINDOWS_BUILD_DIR "/tests/wine/probe/wine_probe.exe";
+    for (const char* program : {"ELEMVEC", "GIBBSFIT", "VECELEM"}) {
+        for (const char* suffix : {".exe", ".com"}) {
+            const std::string name = std::string(program) + suffix;
+            std::string folder = program;
+            for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string file = orb::testing::windowsPathOf(WINDOWS_BUILD_DIR "/" + folder + "/" + name);
+            const std::optional<std::string> out = session->output(probe, {"resources", file});
+            ASSERT_TRUE(out.has_value()) << name;
+            std::map<std::string, std::string> fields;
+            std::size_t start = 0;
+            while (start < out->size()) {
+                const std::size_t end = out->find('\n', start);
+                const std::string line = out->substr(start, end - start);
+                const std::size_t colon = line.find(": ");
+                if (colon != std::string::npos) fields[line.substr(0, colon)] = line.substr(colon + 2);
+                start = end == std::string::npos ? out->size() : end + 1;
+            }
+            EXPECT_EQ(fields["icon"], "16 32 48 256") << name;
+            EXPECT_EQ(fields["FileVersion"], ORB_VERSION) << name;
+            EXPECT_EQ(fields["ProductVersion"], ORB_VERSION) << name;
+            EXPECT_EQ(fields["OriginalFilename"], name);
+            EXPECT_NE(fields["ProductName"].find(program), std::string::npos) << *out;
+            EXPECT_EQ(fields["FileDescription"].rfind(std::string(program) + " : ", 0), 0u) << *out;
+            EXPECT_NE(fields["LegalCopyright"].find("licence MIT"), std::string::npos) << *out;
+        }
+    }
+}
+
+// The zip as a Windows user unpacks it: exactly the programs, the French
+// readme, the licence, the examples and the manual pages; the texts as
+// Notepad wants them; the examples' batch file giving the golden transcripts.
+TEST(WindowsZip, HoldsWhatAWindowsUserNeedsAndItsExamplesRun) {
+    struct Example {
+        std::string program;
+        std::string golden;  // the transcript of its answers file
+    };
+    const std::vector<Example> examples = {
+        {"ELEMVEC", ELEMVEC_GOLDEN_DIR "/inclined_time.out"},
+        {"GIBBSFIT", GIBBSFIT_GOLDEN_DIR "/circular.out"},
+        {"VECELEM", VECELEM_GOLDEN_DIR "/gibbsfit_example.out"},
+    };
+    const fs::path unpacked = fs::path(SCREENSHOT_DIR) / "unpacked-zip";
+    fs::remove_all(unpacked);
+    fs::create_directories(unpacked);
+    const std::string zip = WINDOWS_BUILD_DIR "/elemvec-gibbsfit-" ORB_VERSION "-windows-x64.zip";
+    ASSERT_EQ(orb::testing::runCommand({"unzip", "-q", zip, "-d", unpacked.string()}), 0) << zip;
+    const fs::path top = unpacked / ("elemvec-gibbsfit-" ORB_VERSION "-windows-x64");
+
+    std::vector<std::string> expected = {"LICENSE.txt", "LISEZMOI.txt", "exemples/exemples.cmd"};
+    for (const Example& e : examples) {
+        for (const std::string& file : {e.program + ".exe", e.program + ".com", "exemples/" + e.program + ".txt",
+                                        "manuel/" + e.program + ".txt", "manuel/en/" + e.program + ".txt"})
+            expected.push_back(file);
+    }
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+        if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), top).generic_string());
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
+    for (const std::string& file : found) {
+        if (fs::path(file).extension() == ".exe" || fs::path(file).extension() == ".com") continue;
+        const std::string text = contentsOfFile((top / file).string());
+        ASSERT_FALSE(text.empty()) << file;
+        for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << file << ": a line end without CR at byte " << i;
+        // Answers and batch files are bytes for a program; the rest is read.
+        const bool read = file.rfind("exemples/", 0) != 0;
+        EXPECT_EQ(text.compare(0, 3, byteOrderMark) == 0, read) << file;
+    }
+    EXPECT_NE(contentsOfFile((top / "LISEZMOI.txt").string()).find("Codes de sortie"), std::string::npos);
+
+    const PipedRun run = orb::testing::runPiped(
+        "/bin/sh", {"-c", "cd \"$1\" && exec \"$0\" cmd /c exemples.cmd", WINE_PROGRAM, (top / "exemples").string()},
+        "", 60000);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const Example& e : examples) {
+        EXPECT_NE(run.out.find(e.program + " : code de sortie 0,"), std::string::npos) << run.out;
+        EXPECT_EQ(contentsOfFile((top / "exemples" / (e.program + "-resultats.txt")).string()),
+                  contentsOfFile(e.golden))
+            << e.program;
+    }
 }
 
 // Input that ends before the dialogue does: the end of input ends the run.

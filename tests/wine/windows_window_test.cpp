@@ -1,11 +1,14 @@
 // The Windows programs as window programs under wine, in a virtual X display,
 // driven as a user drives them: started like a double click, typed to through
-// the keyboard, read through "Copier l'écran" (Ctrl+Insert) and the clipboard,
-// closed with the close box. A probe in the same wine session reads what a
-// screenshot cannot give exactly (the message box, the scroll bars).
+// the keyboard or pasted to, read through "Copier l'écran" (Ctrl+Insert) and
+// the clipboard, scrolled, closed with the close box. A probe in the same wine
+// session reads what a screenshot cannot give exactly (the message box and
+// its place, the scroll bars, the view and the caret).
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -154,6 +157,37 @@ TEST(WindowsWindow, ACompleteRunShowsTheGoldenScreen) {
     EXPECT_TRUE(display->waitUntilGone(run.window()));
 }
 
+// Paste: the clipboard's text typed as keys, through each way a user pastes.
+class WindowsPaste : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowsPaste, AWholeAnswersBlockEndsInTheResults) {
+    const std::string golden = ELEMVEC_GOLDEN_DIR "/inclined_time";
+    ProgramWindow run(elemvec);
+    ASSERT_EQ(run.problem(), "");
+    run.screenShowing("KM >>>>>   a=");
+    display->setClipboardText(orb::testing::contentsOfFile(golden + ".in"));
+    const std::string way = GetParam();
+    if (way == "menu") {
+        ASSERT_EQ(session->output(probe, {"menu-paste"}), std::optional<std::string>(""));
+    } else if (way == "right-click") {
+        ASSERT_TRUE(display->rightClick(run.window()));
+    } else {
+        display->key(way);
+    }
+    run.screenShowing("appuyez une touche pour continuer");
+    display->type("x");
+    const std::string expected = goldenScreen(golden, "\n");
+    EXPECT_EQ(run.screenOnce([&](const std::string& s) { return s == expected; }), expected);
+    display->type("y");
+    EXPECT_EQ(run.program().waitForExit(), 0);
+}
+
+const char* const pasteNames[] = {"CtrlV", "ShiftInsert", "SystemMenu", "RightClick"};
+INSTANTIATE_TEST_SUITE_P(Ways, WindowsPaste, ::testing::Values("ctrl+v", "shift+Insert", "menu", "right-click"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(pasteNames[info.index]);
+                         });
+
 class WindowsBreak : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowsBreak, TurnsTheWindowInactiveUntilItIsClosed) {
@@ -220,12 +254,25 @@ TEST(WindowsWindow, ARunTimeErrorShowsASystemModalStopBoxThenEndsWithItsCode) {
             EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << box;
         }
     }
-    EXPECT_EQ(box.substr(head.size() + 10), "\nbuttons: OK\ntopmost: yes\nicon: yes\n");
+    EXPECT_EQ(box.substr(head.size() + 10), "\nbuttons: OK\ntopmost: yes\nicon: yes\nowner: OrbConsoleWindow\n");
+    // Centred over the window, not over the monitor.
+    int boxRect[4] = {}, windowRect[4] = {};
+    const std::string placement = probeOutput("box-placement");
+    ASSERT_EQ(std::sscanf(placement.c_str(), "box: %d %d %d %d\nwindow: %d %d %d %d", &boxRect[0], &boxRect[1],
+                          &boxRect[2], &boxRect[3], &windowRect[0], &windowRect[1], &windowRect[2], &windowRect[3]),
+              8)
+        << placement;
+    EXPECT_LE(std::abs((boxRect[0] + boxRect[2]) - (windowRect[0] + windowRect[2])), 2) << placement;
+    EXPECT_LE(std::abs((boxRect[1] + boxRect[3]) - (windowRect[1] + windowRect[3])), 2) << placement;
 
     // Behind the box the window stays as it was, not inactive, with é echoed.
+    // The box's owner takes no keys while it waits: its system menu copies.
     EXPECT_EQ(display->titleOf(run.window()), run.title());
-    ASSERT_TRUE(display->focus(run.window()));
-    run.screenShowing("a= \xC3\xA9\n");
+    display->setClipboardText("cleared");
+    ASSERT_EQ(session->output(probe, {"menu-copy"}), std::optional<std::string>(""));
+    EXPECT_TRUE(eventually([&] {
+        return display->clipboardText().value_or("").find("a= \xC3\xA9\n") != std::string::npos;
+    })) << display->clipboardText().value_or("");
     EXPECT_FALSE(run.program().waitForExit(300).has_value()) << "it must wait for OK";
 
     const std::optional<unsigned long> boxWindow = display->waitForWindow("Error");
@@ -246,11 +293,13 @@ TEST(WindowsWindow, ScrollBarsOnlyWhileTheWindowShowsLessThanTheScreen) {
     const std::string bothBars = "across: shown\ndown: shown\n";
     EXPECT_TRUE(eventually([&] { return probeOutput("scroll") == bothBars; })) << probeOutput("scroll");
     // The wheel moves the view down, and back up to where it was. The strip
-    // compared is the view's first row of pixels, the title row of the
-    // screen, away from the blinking caret on the "Mu=" row.
+    // compared is the top of the view, the margin and the screen's title
+    // row, away from the blinking caret on the "Mu=" row.
     const std::string top = SCREENSHOT_DIR "/scroll_top.png";
     const std::string now = SCREENSHOT_DIR "/scroll_now.png";
-    const auto firstRow = [&](const std::string& path) { return display->screenshotOfTop(run.window(), 250, 10, path); };
+    const auto firstRow = [&](const std::string& path) {
+        return display->screenshotOfTop(run.window(), 250, 22, path);
+    };
     ASSERT_TRUE(firstRow(top));
     ASSERT_TRUE(display->wheelDown(run.window()));
     EXPECT_TRUE(eventually([&] { return firstRow(now) && !orb::testing::sameImage(top, now); }));
@@ -260,7 +309,102 @@ TEST(WindowsWindow, ScrollBarsOnlyWhileTheWindowShowsLessThanTheScreen) {
     ASSERT_TRUE(display->resize(run.window(), 1200, 900));
     EXPECT_TRUE(eventually([] { return probeOutput("scroll") == "across: hidden\ndown: hidden\n"; }))
         << probeOutput("scroll");
+    // Larger than the screen needs: the rest is the background, up to the
+    // far corner, as the margin is.
+    const std::string large = SCREENSHOT_DIR "/large_window.png";
+    EXPECT_TRUE(eventually([&] {
+        return display->screenshot(run.window(), large) && orb::testing::pixelColour(large, 1195, 895) != "" &&
+               orb::testing::pixelColour(large, 1195, 895) == orb::testing::pixelColour(large, 1, 1);
+    }));
+    EXPECT_NE(orb::testing::pixelColour(large, 1, 1), "000000");
+
+    // Maximised: a window manager makes it as large as the monitor, all of it
+    // painted (Windows itself stops at the size the whole screen needs).
+    ASSERT_EQ(session->output(probe, {"maximise"}), std::optional<std::string>(""));
+    const std::string maximised = SCREENSHOT_DIR "/maximised_window.png";
+    EXPECT_TRUE(eventually([&] {
+        return display->screenshot(run.window(), maximised) && orb::testing::pixelColour(maximised, 1270, 990) != "" &&
+               orb::testing::pixelColour(maximised, 1270, 990) == orb::testing::pixelColour(maximised, 1, 1);
+    })) << orb::testing::pixelColour(maximised, 1270, 990);
     EXPECT_EQ(run.closeAndWaitForExit(), 255);
+}
+
+// Where the probe sees the caret, in client pixels, and the client's size.
+struct View {
+    int width = 0, height = 0;
+    bool caretShown = false;
+    int caret[4] = {};
+    bool caretInView() const {
+        return caretShown && caret[0] >= 0 && caret[1] >= 0 && caret[2] <= width && caret[3] <= height;
+    }
+    int caretTop() const { return caret[1]; }
+};
+
+View currentView() {
+    View view;
+    const std::string text = probeOutput("view");
+    const std::size_t client = text.find("client: ");
+    if (client != std::string::npos) std::sscanf(text.c_str() + client, "client: %d %d", &view.width, &view.height);
+    const std::size_t caret = text.find("caret: ");
+    view.caretShown = caret != std::string::npos &&
+                      std::sscanf(text.c_str() + caret, "caret: %d %d %d %d", &view.caret[0], &view.caret[1],
+                                  &view.caret[2], &view.caret[3]) == 4;
+    return view;
+}
+
+// The caret's place in the view tells how far the view is scrolled (the
+// probe cannot read another process's scroll bars under wine): the higher it
+// shows, the further down the view.
+TEST(WindowsWindow, TheViewFollowsTheCaretUnlessScrolledAwayAndScrollsWithTheKeys) {
+    ProgramWindow run(elemvec);
+    ASSERT_EQ(run.problem(), "");
+    run.screenShowing("KM >>>>>   a=");
+    ASSERT_TRUE(display->resize(run.window(), 400, 200));
+    ASSERT_TRUE(eventually([] { return probeOutput("scroll") == "across: shown\ndown: shown\n"; }));
+    for (const char* answer : {"7078", "0.0012", "98.2", "90", "300"}) run.answer(answer);
+    run.screenShowing("Donnez votre choix =");
+    // The prompt is on row 21, far below a 200 px view: the view went down.
+    EXPECT_TRUE(eventually([] { return currentView().caretInView(); })) << probeOutput("view");
+
+    // Scrolled away by the user, the view stays where it was put...
+    const auto caretTopAfter = [](const char* key, const std::function<bool(int)>& expected) {
+        display->key(key);
+        int top = 0;
+        EXPECT_TRUE(eventually([&] {
+            top = currentView().caretTop();
+            return expected(top);
+        })) << key << ": " << probeOutput("view");
+        return top;
+    };
+    const int atTop = caretTopAfter("ctrl+Home", [](int top) { return top > currentView().height; });
+    const int pageDown = caretTopAfter("Next", [&](int top) { return top < atTop; });
+    const int atBottom = caretTopAfter("ctrl+End", [&](int top) { return top < pageDown; });
+    caretTopAfter("Prior", [&](int top) { return top > atBottom; });  // PageUp
+    caretTopAfter("ctrl+Home", [&](int top) { return top == atTop; });
+    EXPECT_FALSE(currentView().caretInView());
+
+    // ...until the next key, whose echo brings the caret back into view. The
+    // keys that scroll typed nothing.
+    display->type("3");
+    EXPECT_TRUE(eventually([] { return currentView().caretInView(); })) << probeOutput("view");
+    display->key("Return");
+    EXPECT_NE(run.screenShowing("choix = 3\n").find("choix = 3\n"), std::string::npos);
+    EXPECT_EQ(run.closeAndWaitForExit(), 255);
+}
+
+// The dark app theme (Settings > Personalisation > Colours): a dark screen.
+TEST(WindowsWindow, TheDarkAppThemeGivesADarkScreen) {
+    const std::string key = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    ASSERT_TRUE(session->output("reg", {"add", key, "/v", "AppsUseLightTheme", "/t", "REG_DWORD", "/d", "0", "/f"}));
+    ProgramWindow run(gibbsfit);
+    ASSERT_EQ(run.problem(), "");
+    run.screenShowing("Mu");
+    const std::string shot = SCREENSHOT_DIR "/dark_window.png";
+    EXPECT_TRUE(eventually([&] {
+        return display->screenshot(run.window(), shot) && orb::testing::pixelColour(shot, 1, 1) == "0C0C0C";
+    })) << orb::testing::pixelColour(shot, 1, 1);
+    EXPECT_EQ(run.closeAndWaitForExit(), 255);
+    session->output("reg", {"delete", key, "/v", "AppsUseLightTheme", "/f"});
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "platform/win32/console_window.hpp"
 
+#include <dwmapi.h>
+
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "console/keys.hpp"
 #include "platform/win32/console_control.hpp"
+#include "platform/win32/pasted_keys.hpp"
+#include "platform/win32/resource_ids.h"
 #include "platform/win32/wide_text.hpp"
 
 namespace orb::win32 {
@@ -14,13 +19,24 @@ namespace {
 constexpr wchar_t windowClassName[] = L"OrbConsoleWindow";
 // System menu commands of our own must keep the low four bits clear.
 constexpr UINT copyScreenCommand = 0x0010;
-// The character height at 96 dots per inch; the font scales with the DPI.
-constexpr int fontPixelsAt96Dpi = 16;
+constexpr UINT pasteCommand = 0x0020;
+// A console's cell height at 96 dots per inch; the font scales with the DPI.
+constexpr int cellPixelsAt96Dpi = 16;
+// The console's face, and the one asked for by its kind when it is missing.
+constexpr wchar_t preferredFace[] = L"Consolas";
+// The title bar's dark mode (Windows 10 20H1 and later; ignored before).
+constexpr DWORD useImmersiveDarkMode = 20;
 constexpr int caretPixelsAt96Dpi = 2;
 constexpr int wheelLines = 3;
 
 window::PixelRect pixelRectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 RECT rectOf(const window::PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+HICON programIcon(int metricX, int metricY) {
+    const HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ORB_PROGRAM_ICON), IMAGE_ICON,
+                                   GetSystemMetrics(metricX), GetSystemMetrics(metricY), LR_DEFAULTCOLOR);
+    return icon != nullptr ? static_cast<HICON>(icon) : LoadIconW(nullptr, IDI_APPLICATION);
+}
 
 void registerWindowClass() {
     static const bool registered = [] {
@@ -28,12 +44,85 @@ void registerWindowClass() {
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = ConsoleWindow::procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+        windowClass.hIcon = programIcon(SM_CXICON, SM_CYICON);
+        windowClass.hIconSm = programIcon(SM_CXSMICON, SM_CYSMICON);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.lpszClassName = windowClassName;
         return RegisterClassExW(&windowClass) != 0;
     }();
     (void)registered;
+}
+
+bool fontFaceExists(const wchar_t* face) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+    bool found = false;
+    const HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        dc, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM foundAddress) -> int {
+            *reinterpret_cast<bool*>(foundAddress) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+// Consolas, as a console draws, or else the system's fixed-pitch TrueType
+// font: both scale cleanly to any DPI.
+HFONT createConsoleFont(UINT dpi) {
+    LOGFONTW description{};
+    description.lfHeight = MulDiv(cellPixelsAt96Dpi, static_cast<int>(dpi), 96);  // the cell's height
+    description.lfWeight = FW_NORMAL;
+    description.lfCharSet = DEFAULT_CHARSET;
+    description.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    description.lfQuality = CLEARTYPE_QUALITY;
+    description.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    static const bool preferredExists = fontFaceExists(preferredFace);
+    if (preferredExists) std::wcsncpy(description.lfFaceName, preferredFace, LF_FACESIZE - 1);
+    return CreateFontIndirectW(&description);
+}
+
+window::ThemeSettings currentThemeSettings() {
+    window::ThemeSettings settings;
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    settings.highContrast = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+                            (contrast.dwFlags & HCF_HIGHCONTRASTON);
+    DWORD light = 1;
+    DWORD size = sizeof light;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) == ERROR_SUCCESS)
+        settings.appsUseLightTheme = light != 0;
+    settings.systemBackground = GetSysColor(COLOR_WINDOW);
+    settings.systemText = GetSysColor(COLOR_WINDOWTEXT);
+    return settings;
+}
+
+// The message box of the run-time error, centred over its owner once it has
+// placed itself (MessageBox centres on the monitor): at the return of its
+// WM_INITDIALOG, before it is shown. One box at a time, on this thread.
+HWND boxOwner = nullptr;
+
+LRESULT CALLBACK centreBoxOnOwner(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG && boxOwner != nullptr) {
+        const HWND box = call->hwnd;
+        RECT boxRect{}, ownerRect{};
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetWindowRect(box, &boxRect) && GetWindowRect(boxOwner, &ownerRect) &&
+            GetMonitorInfoW(MonitorFromWindow(boxOwner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            const window::PixelRect place =
+                window::centredOver(boxRect.right - boxRect.left, boxRect.bottom - boxRect.top,
+                                    pixelRectOf(ownerRect), pixelRectOf(monitor.rcWork));
+            SetWindowPos(box, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        boxOwner = nullptr;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace
@@ -48,18 +137,28 @@ void ConsoleWindow::create(const Screen& screen) {
 
     const HMENU systemMenu = GetSystemMenu(window_, FALSE);
     AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(systemMenu, MF_STRING, copyScreenCommand, L"Copier l'\u00E9cran");
+    AppendMenuW(systemMenu, MF_STRING, copyScreenCommand, L"&Copier l'\u00E9cran\tCtrl+Inser");
+    AppendMenuW(systemMenu, MF_STRING, pasteCommand, L"C&oller\tCtrl+V");
 
+    useTheme();
     useDpi(GetDpiForWindow(window_));
-    // The whole screen in view, unless the monitor is too small for it.
+    // The whole screen in view, unless the monitor is too small for it, at
+    // the place Windows chose (cascading from the last window opened), moved
+    // only as far as it takes to keep the whole window on the monitor.
     SIZE frame = frameSizeFor(window::contentWidth(cell_), window::contentHeight(cell_));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    RECT chosen{};
+    if (GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor) &&
+        GetWindowRect(window_, &chosen)) {
         frame.cx = std::min<LONG>(frame.cx, monitor.rcWork.right - monitor.rcWork.left);
         frame.cy = std::min<LONG>(frame.cy, monitor.rcWork.bottom - monitor.rcWork.top);
+        const window::PixelRect place = window::movedWithin(
+            {chosen.left, chosen.top, chosen.left + frame.cx, chosen.top + frame.cy}, pixelRectOf(monitor.rcWork));
+        SetWindowPos(window_, nullptr, place.left, place.top, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     setWindowToWake(window_);
     ShowWindow(window_, SW_SHOWDEFAULT);
     SetForegroundWindow(window_);
@@ -77,8 +176,47 @@ void ConsoleWindow::destroy() {
 }
 
 void ConsoleWindow::dispatch(const MSG& message) {
+    // A command key (Ctrl+V) would also give a character (0x16) once
+    // translated: it acts here and types nothing.
+    if (message.message == WM_KEYDOWN && message.hwnd == window_ && handleCommandKey(message.wParam)) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
+}
+
+bool ConsoleWindow::handleCommandKey(WPARAM key) {
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    if (alt) return false;
+    const int viewWidth = clientWidth_;
+    const int viewHeight = clientHeight_;
+    const auto scrollByKey = [&](window::ViewKey viewKey) {
+        const window::ViewOrigin to = window::originAfterViewKey(viewKey, origin_, viewWidth, viewHeight, cell_);
+        followCaret_ = false;
+        scrollTo(to.x, to.y);
+        return true;
+    };
+    switch (key) {
+        case 'V':
+            if (!control || shift) return false;
+            pasteFromClipboard();
+            return true;
+        case VK_INSERT:
+            if (control && !shift) {
+                copyScreenToClipboard();
+                return true;
+            }
+            if (shift && !control) {
+                pasteFromClipboard();
+                return true;
+            }
+            return false;
+        case VK_PRIOR: return !control && !shift && scrollByKey(window::ViewKey::pageUp);
+        case VK_NEXT: return !control && !shift && scrollByKey(window::ViewKey::pageDown);
+        case VK_HOME: return control && !shift && scrollByKey(window::ViewKey::top);
+        case VK_END: return control && !shift && scrollByKey(window::ViewKey::bottom);
+        default: return false;
+    }
 }
 
 void ConsoleWindow::takeWaitingMessages() {
@@ -112,6 +250,7 @@ std::optional<ConsoleEvent> ConsoleWindow::takeEvent() {
 
 void ConsoleWindow::record(ConsoleEvent event) {
     if (event.kind == ConsoleEvent::Kind::key) {
+        followCaret_ = true;  // a key brings the view back to the caret
         events_.push_back(event);
     } else {
         // A break or a close request acts ahead of the keys still waiting.
@@ -127,8 +266,16 @@ void ConsoleWindow::show(const Screen& screen, bool cursorShown) {
     }
     shown_ = screen;
     cursorShown_ = cursorShown;
+    bringCaretIntoView();
     placeCaret();
     UpdateWindow(window_);
+}
+
+void ConsoleWindow::bringCaretIntoView() {
+    if (!followCaret_) return;
+    const window::ViewOrigin to = window::originShowingCell(shown_.cursorRow(), shown_.cursorColumn(), origin_,
+                                                            clientWidth_, clientHeight_, cell_);
+    scrollTo(to.x, to.y);
 }
 
 void ConsoleWindow::repaintAll() {
@@ -146,7 +293,14 @@ void ConsoleWindow::showErrorMessage(std::string_view message) {
     }
     events_.clear();
     const std::wstring text = wideOfUtf8(message);
-    MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+    errorBoxShown_ = true;
+    boxOwner = window_;
+    const HHOOK hook =
+        window_ != nullptr ? SetWindowsHookExW(WH_CALLWNDPROCRET, centreBoxOnOwner, nullptr, GetCurrentThreadId())
+                           : nullptr;
+    MessageBoxW(window_, text.c_str(), nullptr, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+    if (hook != nullptr) UnhookWindowsHookEx(hook);
+    boxOwner = nullptr;
 }
 
 void ConsoleWindow::stayInactiveUntilClosed() {
@@ -189,11 +343,11 @@ LRESULT ConsoleWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 record({ConsoleEvent::Kind::userBreak});
                 return 0;
             }
-            if (wParam == VK_INSERT && GetKeyState(VK_CONTROL) < 0) {
-                copyScreenToClipboard();
-                return 0;
-            }
+            if (handleCommandKey(wParam)) return 0;  // sent rather than posted (dispatch takes posted ones)
             break;
+        case WM_RBUTTONUP:  // as in a console window
+            pasteFromClipboard();
+            return 0;
         case consoleBreakMessage:  // only wakes the wait: the break itself is taken by takeEvent
             return 0;
         case WM_SYSCOMMAND:
@@ -201,6 +355,16 @@ LRESULT ConsoleWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 copyScreenToClipboard();
                 return 0;
             }
+            if ((wParam & 0xFFF0) == pasteCommand) {
+                pasteFromClipboard();
+                return 0;
+            }
+            break;
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE:
+        case WM_THEMECHANGED:  // dark or light apps, a high-contrast theme on or off
+            useTheme();
+            InvalidateRect(window_, nullptr, FALSE);
             break;
         case WM_CLOSE:  // the close box, Alt+F4, the system menu: the console decides
             closeRequested_ = true;
@@ -215,12 +379,14 @@ LRESULT ConsoleWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             layOut();
             return 0;
         case WM_GETMINMAXINFO: {
-            // Never larger than the whole screen needs.
+            // Maximised, the window is as large as the whole screen needs
+            // (or the monitor, if smaller); dragged larger, or made larger by
+            // a window manager, it paints the rest with the background.
             if (font_ == nullptr) break;
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
             const SIZE frame = frameSizeFor(window::contentWidth(cell_), window::contentHeight(cell_));
-            limits->ptMaxTrackSize = {frame.cx, frame.cy};
-            limits->ptMaxSize = {frame.cx, frame.cy};
+            limits->ptMaxSize = {std::min<LONG>(frame.cx, limits->ptMaxSize.x),
+                                 std::min<LONG>(frame.cy, limits->ptMaxSize.y)};
             return 0;
         }
         case WM_HSCROLL:
@@ -231,6 +397,7 @@ LRESULT ConsoleWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_MOUSEWHEEL: {
             const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+            followCaret_ = false;
             scrollTo(origin_.x, origin_.y - notches * wheelLines * cell_.height);
             return 0;
         }
@@ -256,15 +423,7 @@ LRESULT ConsoleWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void ConsoleWindow::useDpi(UINT dpi) {
     dpi_ = dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
-    // The system's fixed-pitch TrueType font, which scales cleanly to any DPI.
-    LOGFONTW description{};
-    description.lfHeight = -MulDiv(fontPixelsAt96Dpi, dpi_, 96);
-    description.lfWeight = FW_NORMAL;
-    description.lfCharSet = DEFAULT_CHARSET;
-    description.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-    description.lfQuality = CLEARTYPE_QUALITY;
-    description.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    const HFONT font = CreateFontIndirectW(&description);
+    const HFONT font = createConsoleFont(dpi_);
     if (font == nullptr) return;
     if (font_ != nullptr) DeleteObject(font_);
     font_ = font;
@@ -278,6 +437,12 @@ void ConsoleWindow::useDpi(UINT dpi) {
     cell_ = {std::max<int>(metrics.tmAveCharWidth, 1), std::max<int>(metrics.tmHeight, 1)};
     if (hasCaret_) createCaret();  // at the new cell size
     layOut();
+}
+
+void ConsoleWindow::useTheme() {
+    palette_ = window::paletteFor(currentThemeSettings());
+    const BOOL dark = palette_.darkTitleBar ? TRUE : FALSE;
+    DwmSetWindowAttribute(window_, useImmersiveDarkMode, &dark, sizeof dark);
 }
 
 SIZE ConsoleWindow::frameSizeFor(int clientWidth, int clientHeight) const {
@@ -318,6 +483,7 @@ void ConsoleWindow::layOut() {
         info.nPos = axis.position;
         SetScrollInfo(window_, bar, &info, TRUE);
     }
+    bringCaretIntoView();
     placeCaret();
 }
 
@@ -343,6 +509,7 @@ void ConsoleWindow::scroll(int bar, WPARAM request) {
         default: return;
     }
     const int position = window::scrolledPosition(axis, step, across ? cell_.width : cell_.height, info.nTrackPos);
+    followCaret_ = false;
     if (across) {
         scrollTo(position, origin_.y);
     } else {
@@ -368,8 +535,8 @@ void ConsoleWindow::paint() {
     PAINTSTRUCT paintStruct;
     const HDC dc = BeginPaint(window_, &paintStruct);
     const HGDIOBJ previousFont = SelectObject(dc, font_);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    SetTextColor(dc, palette_.text);
+    SetBkColor(dc, palette_.background);
     SetBkMode(dc, OPAQUE);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
 
@@ -384,19 +551,15 @@ void ConsoleWindow::paint() {
                         static_cast<UINT>(text.size()), advances.data());
         }
     }
-    // Beyond the screen's right and bottom edges, when the client is larger.
-    const HBRUSH background = GetSysColorBrush(COLOR_WINDOW);
-    const int right = window::contentWidth(cell_) - origin_.x;
-    const int bottom = window::contentHeight(cell_) - origin_.y;
-    const RECT& dirty = paintStruct.rcPaint;
-    if (dirty.right > right) {
-        const RECT beside{std::max<LONG>(dirty.left, right), dirty.top, dirty.right, dirty.bottom};
-        FillRect(dc, &beside, background);
-    }
-    if (dirty.bottom > bottom) {
-        const RECT below{dirty.left, std::max<LONG>(dirty.top, bottom), dirty.right, dirty.bottom};
-        FillRect(dc, &below, background);
-    }
+    // Everything around the cells: the margin, and beyond the screen when
+    // the window is larger than it.
+    const RECT cells = rectOf(window::rectOfCells({1, 1, screenColumns}, cell_, origin_));
+    const RECT lastRow = rectOf(window::rectOfCells({screenRows, 1, screenColumns}, cell_, origin_));
+    const int saved = SaveDC(dc);
+    ExcludeClipRect(dc, cells.left, cells.top, lastRow.right, lastRow.bottom);
+    SetDCBrushColor(dc, palette_.background);
+    FillRect(dc, &paintStruct.rcPaint, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    RestoreDC(dc, saved);
     SelectObject(dc, previousFont);
     EndPaint(window_, &paintStruct);
 }
@@ -430,6 +593,27 @@ void ConsoleWindow::destroyCaret() {
     if (hasCaret_) DestroyCaret();
     hasCaret_ = false;
     caretVisible_ = false;
+}
+
+// The clipboard's text, typed as keys behind those already waiting. Nothing
+// is pasted into the inactive window, nor while the error box waits (its
+// owner is disabled then, but a posted command still arrives).
+void ConsoleWindow::pasteFromClipboard() {
+    if (inactive_ || errorBoxShown_ || window_ == nullptr) return;
+    if (!OpenClipboard(window_)) return;
+    std::u16string text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
+            const SIZE_T capacity = GlobalSize(data) / sizeof(char16_t);
+            SIZE_T length = 0;
+            while (length < capacity && units[length] != u'\0') ++length;  // never past the block
+            text.assign(units, length);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    for (const char code : window::keysOfPastedText(text))
+        record({ConsoleEvent::Kind::key, static_cast<unsigned char>(code)});
 }
 
 void ConsoleWindow::copyScreenToClipboard() const {

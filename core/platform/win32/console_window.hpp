@@ -1,7 +1,8 @@
 // The console as a window of the program's own. The window procedure only
-// records what the user did (keys, a break, a close request) and paints the
-// copy of the screen last shown; messages are taken only when the console
-// asks for events, so nothing reacts while the program computes.
+// records what the user did (keys, pasted text as keys, a break, a close
+// request), scrolls the view and paints the copy of the screen last shown;
+// messages are taken only when the console asks for events, so nothing
+// reacts while the program computes.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 
 #include "console/backend.hpp"
 #include "platform/win32/window_layout.hpp"
+#include "platform/win32/window_theme.hpp"
 
 namespace orb::win32 {
 
@@ -40,8 +42,9 @@ public:
     void show(const Screen& screen, bool cursorShown);
     void repaintAll();
 
-    // The run-time error: a system-modal box over the unchanged window, until
-    // the user presses OK. Keys typed before it are dropped.
+    // The run-time error: a system-modal box owned by the unchanged window
+    // and centred over it, until the user presses OK. Keys typed or pasted
+    // before it are dropped, and nothing is pasted while it waits.
     void showErrorMessage(std::string_view message);
 
     // After a break: the inactive title, then messages until the user closes
@@ -54,7 +57,12 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void dispatch(const MSG& message);
 
+    // Whether a key down is one of the window's own commands (paste, copy,
+    // scrolling), which give no character to the program.
+    bool handleCommandKey(WPARAM key);
     void useDpi(UINT dpi);
+    void useTheme();
+    void bringCaretIntoView();
     SIZE frameSizeFor(int clientWidth, int clientHeight) const;
     void layOut();
     void scroll(int bar, WPARAM request);
@@ -65,6 +73,7 @@ private:
     void destroyCaret();
     int caretHeight() const;
     void copyScreenToClipboard() const;
+    void pasteFromClipboard();
     void record(ConsoleEvent event);
 
     HWND window_ = nullptr;
@@ -80,6 +89,11 @@ private:
     bool caretVisible_ = false;
     bool inactive_ = false;
     bool closeRequested_ = false;
+    bool errorBoxShown_ = false;
+    // The view follows the caret until the user scrolls it away; the next
+    // key brings it back.
+    bool followCaret_ = true;
+    window::Palette palette_{};
     window::TypedCharacterDecoder typed_;
     std::deque<ConsoleEvent> events_;
 };

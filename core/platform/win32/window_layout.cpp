@@ -7,21 +7,25 @@
 
 namespace orb::window {
 
-int contentWidth(CellSize cell) noexcept { return screenColumns * cell.width; }
-int contentHeight(CellSize cell) noexcept { return screenRows * cell.height; }
+int marginWidth(CellSize cell) noexcept { return cell.width / 2; }
+int marginHeight(CellSize cell) noexcept { return cell.height / 2; }
+int contentWidth(CellSize cell) noexcept { return screenColumns * cell.width + 2 * marginWidth(cell); }
+int contentHeight(CellSize cell) noexcept { return screenRows * cell.height + 2 * marginHeight(cell); }
 
 PixelRect rectOfCells(const CellRun& run, CellSize cell, ViewOrigin origin) noexcept {
-    return {(run.firstColumn - 1) * cell.width - origin.x, (run.row - 1) * cell.height - origin.y,
-            run.lastColumn * cell.width - origin.x, run.row * cell.height - origin.y};
+    const int left = marginWidth(cell) - origin.x;
+    const int top = marginHeight(cell) - origin.y;
+    return {left + (run.firstColumn - 1) * cell.width, top + (run.row - 1) * cell.height,
+            left + run.lastColumn * cell.width, top + run.row * cell.height};
 }
 
 std::optional<CellBlock> cellsCovering(const PixelRect& rect, CellSize cell, ViewOrigin origin) noexcept {
     if (rect.empty() || cell.width <= 0 || cell.height <= 0) return std::nullopt;
-    // In content pixels, clipped to the screen.
-    const int left = std::max(rect.left + origin.x, 0);
-    const int top = std::max(rect.top + origin.y, 0);
-    const int right = std::min(rect.right + origin.x, contentWidth(cell));
-    const int bottom = std::min(rect.bottom + origin.y, contentHeight(cell));
+    // In pixels from the first cell's corner, clipped to the cells.
+    const int left = std::max(rect.left + origin.x - marginWidth(cell), 0);
+    const int top = std::max(rect.top + origin.y - marginHeight(cell), 0);
+    const int right = std::min(rect.right + origin.x - marginWidth(cell), screenColumns * cell.width);
+    const int bottom = std::min(rect.bottom + origin.y - marginHeight(cell), screenRows * cell.height);
     if (right <= left || bottom <= top) return std::nullopt;
     return CellBlock{top / cell.height + 1, (bottom - 1) / cell.height + 1, left / cell.width + 1,
                      (right - 1) / cell.width + 1};
@@ -80,6 +84,56 @@ int scrolledPosition(const ScrollAxis& axis, ScrollStep step, int cellLength, in
         case ScrollStep::toThumb: position = thumbPosition; break;
     }
     return std::clamp(position, 0, axis.maximumPosition());
+}
+
+ViewOrigin originAfterViewKey(ViewKey key, ViewOrigin origin, int viewWidth, int viewHeight, CellSize cell) noexcept {
+    const ScrollAxis down = scrollAxis(contentHeight(cell), viewHeight, origin.y);
+    const ScrollAxis across = scrollAxis(contentWidth(cell), viewWidth, origin.x);
+    switch (key) {
+        case ViewKey::pageUp: return {across.position, scrolledPosition(down, ScrollStep::pageBack, cell.height)};
+        case ViewKey::pageDown: return {across.position, scrolledPosition(down, ScrollStep::pageForward, cell.height)};
+        case ViewKey::top: return {0, 0};
+        case ViewKey::bottom: return {0, down.maximumPosition()};
+    }
+    return origin;
+}
+
+namespace {
+
+// One axis of originShowingCell: the span [first, last) in content pixels.
+int positionShowing(int first, int last, int position, int view, int content) noexcept {
+    if (last - first > view || first < position) {
+        position = first;
+    } else if (last > position + view) {
+        position = last - view;
+    }
+    return scrollAxis(content, view, position).position;
+}
+
+}  // namespace
+
+ViewOrigin originShowingCell(int row, int column, ViewOrigin origin, int viewWidth, int viewHeight,
+                             CellSize cell) noexcept {
+    const int left = marginWidth(cell) + (column - 1) * cell.width;
+    const int top = marginHeight(cell) + (row - 1) * cell.height;
+    return {positionShowing(left, left + cell.width, origin.x, viewWidth, contentWidth(cell)),
+            positionShowing(top, top + cell.height, origin.y, viewHeight, contentHeight(cell))};
+}
+
+PixelRect movedWithin(const PixelRect& window, const PixelRect& workArea) noexcept {
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    // The far edges first, so that a window larger than the work area keeps
+    // its top left corner (its title bar) in view.
+    const int left = std::max(std::min(window.left, workArea.right - width), workArea.left);
+    const int top = std::max(std::min(window.top, workArea.bottom - height), workArea.top);
+    return {left, top, left + width, top + height};
+}
+
+PixelRect centredOver(int width, int height, const PixelRect& owner, const PixelRect& workArea) noexcept {
+    const int left = owner.left + (owner.right - owner.left - width) / 2;
+    const int top = owner.top + (owner.bottom - owner.top - height) / 2;
+    return movedWithin({left, top, left + width, top + height}, workArea);
 }
 
 std::u16string clipboardTextOf(const Screen& screen) {

@@ -1,7 +1,8 @@
 // The console window's geometry and text, as pure logic: where each cell sits
-// in the client area, which cells a paint covers, how far the view scrolls,
-// which cells changed between two screens, and the Unicode text of the screen
-// for the clipboard and for painting. The window back end feeds it pixels and
+// in the client area, which cells a paint covers, how far the view scrolls
+// (by the bars, the keys, or to keep the caret in sight), which cells changed
+// between two screens, and the Unicode text of the screen for the clipboard
+// and for painting. The window back end feeds it pixels and
 // screens; the tests run it on Linux without a window.
 #pragma once
 
@@ -26,7 +27,11 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-// The whole 80 × 25 screen in pixels.
+// The screen is drawn with a margin of half a cell on every side, so that no
+// character touches the frame.
+int marginWidth(CellSize cell) noexcept;
+int marginHeight(CellSize cell) noexcept;
+// The whole 80 × 25 screen in pixels, with its margins.
 int contentWidth(CellSize cell) noexcept;
 int contentHeight(CellSize cell) noexcept;
 
@@ -90,6 +95,27 @@ enum class ScrollStep { lineBack, lineForward, pageBack, pageForward, toStart, t
 // The position after a scroll bar request: a line is one cell, a page the view
 // less one cell (at least one cell); the thumb puts it where it was dragged.
 int scrolledPosition(const ScrollAxis& axis, ScrollStep step, int cellLength, int thumbPosition = 0) noexcept;
+
+// The keys that scroll the view; the programs never see them.
+enum class ViewKey { pageUp, pageDown, top, bottom };
+// PageUp and PageDown move the view a page up or down; Ctrl+Home shows the
+// top left corner of the screen, Ctrl+End its bottom rows from the left.
+ViewOrigin originAfterViewKey(ViewKey key, ViewOrigin origin, int viewWidth, int viewHeight, CellSize cell) noexcept;
+
+// The least scrolling that brings a cell wholly into view (the cell, not its
+// margin; a view smaller than a cell shows the cell's top left corner), as a
+// console window follows its cursor.
+ViewOrigin originShowingCell(int row, int column, ViewOrigin origin, int viewWidth, int viewHeight,
+                             CellSize cell) noexcept;
+
+// Where a box of this size goes to sit centred over the owner's rectangle,
+// moved as little as needed to lie wholly within the work area (the owner may
+// be partly off the monitor). Rectangles in screen pixels.
+PixelRect centredOver(int width, int height, const PixelRect& owner, const PixelRect& workArea) noexcept;
+
+// A window at the place Windows chose for it, moved as little as needed to
+// lie within the work area (its top left corner first, when it is larger).
+PixelRect movedWithin(const PixelRect& window, const PixelRect& workArea) noexcept;
 
 // The screen as the clipboard takes it: the 25 rows, trailing blanks cut,
 // CR LF between rows (none after the last).

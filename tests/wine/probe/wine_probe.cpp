@@ -8,6 +8,16 @@
 //                "Copier l'écran" (exit 1: no window)
 //   scroll       whether the console window shows its scroll bars (exit 1:
 //                no window)
+//   view         the console window's scroll positions, client size and
+//                caret rectangle (exit 1: no window)
+//   box-placement  the message box's and the console window's rectangles
+//                on the screen (exit 1: no box)
+//   menu-paste   sends the console window the command of its system menu's
+//                "Coller" (exit 1: no window)
+//   maximise     asks the console window to maximise, as its title bar's
+//                button does (exit 1: no window)
+//   resources FILE  the version strings and the icon sizes of a program file
+//                (exit 1: no such file or no version)
 #include <windows.h>
 
 #include <string>
@@ -87,6 +97,10 @@ int messageBox() {
     }
     const bool topmost = (GetWindowLongW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     out += std::string("\ntopmost: ") + (topmost ? "yes" : "no") + "\nicon: " + (parts.icon ? "yes" : "no") + "\n";
+    const HWND owner = GetWindow(box, GW_OWNER);
+    out += "owner: ";
+    out += owner != nullptr ? utf8Of(classOf(owner)) : std::string("none");
+    out += "\n";
     print(out);
     return 0;
 }
@@ -116,6 +130,7 @@ int foreground() {
 // system menu out of reach of other processes, so the entry itself cannot be
 // read or clicked from here.)
 constexpr WPARAM copyScreenCommand = 0x0010;
+constexpr WPARAM pasteCommand = 0x0020;
 
 int menuCopy() {
     const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
@@ -134,6 +149,111 @@ int scroll() {
     return 0;
 }
 
+int maximise() {
+    const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
+    if (window == nullptr) return 1;
+    PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    return 0;
+}
+
+int menuPaste() {
+    const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
+    if (window == nullptr) return 1;
+    PostMessageW(window, WM_SYSCOMMAND, pasteCommand, 0);
+    return 0;
+}
+
+std::string numbers(std::initializer_list<long> values) {
+    std::string out;
+    for (const long v : values) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(v);
+    }
+    return out;
+}
+
+// "x y" of the view, the client's "width height", and the caret's rectangle
+// in client pixels ("none" while it is hidden or elsewhere).
+int view() {
+    const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
+    if (window == nullptr) return 1;
+    RECT client{};
+    GetClientRect(window, &client);
+    std::string out = "origin: ";
+    out += numbers({GetScrollPos(window, SB_HORZ), GetScrollPos(window, SB_VERT)});
+    out += "\nclient: ";
+    out += numbers({client.right, client.bottom});
+    out += "\n";
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    const bool caret = GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) &&
+                       thread.hwndCaret == window && (thread.flags & GUI_CARETBLINKING) != 0;
+    const RECT& r = thread.rcCaret;
+    out += "caret: ";
+    out += caret ? numbers({r.left, r.top, r.right, r.bottom}) : std::string("none");
+    out += "\n";
+    print(out);
+    return 0;
+}
+
+int boxPlacement() {
+    HWND box = nullptr;
+    EnumWindows(collectDialog, reinterpret_cast<LPARAM>(&box));
+    const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
+    if (box == nullptr || window == nullptr) return 1;
+    RECT boxRect{}, windowRect{};
+    GetWindowRect(box, &boxRect);
+    GetWindowRect(window, &windowRect);
+    std::string out = "box: ";
+    out += numbers({boxRect.left, boxRect.top, boxRect.right, boxRect.bottom});
+    out += "\nwindow: ";
+    out += numbers({windowRect.left, windowRect.top, windowRect.right, windowRect.bottom});
+    out += "\n";
+    print(out);
+    return 0;
+}
+
+// The icon group's sizes from the file's resources (0 in a directory entry
+// stands for 256), and its version strings in French (040C, Unicode).
+int resources(const std::wstring& file) {
+    const HMODULE module =
+        LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module == nullptr) return 1;
+    std::string out = "icon:";
+    if (const HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(1), RT_GROUP_ICON)) {
+        const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+        const WORD count = data != nullptr ? *reinterpret_cast<const WORD*>(data + 4) : 0;
+        for (WORD i = 0; i < count; ++i) {
+            const int width = data[6 + 14 * i];  // GRPICONDIRENTRY: 14 bytes each after a 6-byte header
+            out += ' ';
+            out += std::to_string(width == 0 ? 256 : width);
+        }
+    }
+    out += "\n";
+    FreeLibrary(module);
+
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    if (size == 0) return 1;
+    std::vector<BYTE> block(size);
+    if (!GetFileVersionInfoW(file.c_str(), 0, size, block.data())) return 1;
+    for (const wchar_t* name : {L"ProductName", L"FileDescription", L"FileVersion", L"ProductVersion",
+                                L"OriginalFilename", L"LegalCopyright", L"Comments"}) {
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\040C04B0\\") + name;
+        void* value = nullptr;
+        UINT length = 0;
+        std::wstring text;
+        if (VerQueryValueW(block.data(), key.c_str(), &value, &length) && length > 0)
+            text.assign(static_cast<const wchar_t*>(value), length - 1);
+        out += utf8Of(name);
+        out += ": ";
+        out += utf8Of(text);
+        out += "\n";
+    }
+    print(out);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -143,6 +263,12 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"foreground") return foreground();
     if (command == L"scroll") return scroll();
     if (command == L"menu-copy") return menuCopy();
-    print("usage: wine_probe message-box | clipboard | foreground | menu-copy | scroll\n");
+    if (command == L"menu-paste") return menuPaste();
+    if (command == L"maximise") return maximise();
+    if (command == L"view") return view();
+    if (command == L"box-placement") return boxPlacement();
+    if (command == L"resources" && argc > 2) return resources(argv[2]);
+    print("usage: wine_probe message-box | clipboard | foreground | menu-copy | menu-paste | scroll | view |"
+          " box-placement | maximise | resources FILE\n");
     return 2;
 }
