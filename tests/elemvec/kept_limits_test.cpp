@@ -1,7 +1,7 @@
 // The limits the program keeps on purpose, measured and printed for the
-// README: Kepler's equation left unsolved by the fixed 1000 iterations at
-// eccentricities close to 1 just after perigee, and the gap that the snapping
-// inverse cosine leaves around 0 and π.
+// guide to the numbers (docs/numbers.md): Kepler's equation left unsolved by
+// the fixed 1000 iterations at eccentricities close to 1 just after perigee,
+// and the gap that the snapping inverse cosine leaves around 0 and π.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,7 +74,7 @@ TEST(KeptLimits, KeplerIterationsJustAfterPerigee) {
                     "= %.3Le rad\n",
                     c.name, error.worstResidual, error.worstAtMeanAnomaly, error.worstAnomalyError);
         // Where the iteration does not converge, the error is the limit the
-        // README states, far above rounding: not a fault to fix silently.
+        // numbers guide states, far above rounding: not a fault to fix silently.
         if (c.converges) {
             EXPECT_LT(error.worstAnomalyError, 1e-10L) << c.name;
         } else {

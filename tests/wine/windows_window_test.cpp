@@ -143,7 +143,7 @@ TEST(WindowsWindow, ACompleteRunShowsTheGoldenScreen) {
     run.screenShowing("KM >>>>>   a=");
     for (const std::string& answer : orb::testing::linesOfFile(golden + ".in")) run.answer(answer);
     run.screenShowing("appuyez une touche pour continuer");
-    display->screenshot(run.window(), SCREENSHOT_DIR "/elemvec_window.png", true);  // the README's picture
+    display->screenshot(run.window(), SCREENSHOT_DIR "/elemvec_window.png", true);  // the Windows guide's picture
     EXPECT_FALSE(run.program().waitForExit(300).has_value()) << "it must wait for a key";
 
     display->type("x");
