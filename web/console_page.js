@@ -1,7 +1,7 @@
 // The page around the programs' runs (program_runs.js): the 80 × 25 terminal
 // (xterm.js) that shows one run at a time and takes its keys, the run as
 // linear text for screen readers (run_log.js), the program buttons,
-// "Interrompre", "Relancer", the status line, the bell, "Copier l'écran",
+// "Interrompre", "Relancer", "Continuer avec VECELEM", the status line, the bell, "Copier l'écran",
 // the examples of the help, and the page's address.
 'use strict';
 
@@ -12,6 +12,7 @@
   const errorElement = document.getElementById('error-message');
   const interruptButton = document.getElementById('interrupt');
   const rerunButton = document.getElementById('rerun');
+  const continueButton = document.getElementById('continue');
   const copyButton = document.getElementById('copy');
   const aboutElement = document.getElementById('about');
   const programButtons = [...document.querySelectorAll('[data-program]')];
@@ -22,7 +23,39 @@
   const exampleAnswers = {
     ELEMVEC: ['6678.137', '0.001', '28.5', '45', '120', '1', '30'],
     GIBBSFIT: ['1', '1', '0', '0', '0', '1', '0', '-1', '0', '0'],
+    VECELEM: ['398600.64', '-5762.06', '2526.439', '2470.705', '-2.2720715795', '-7.3011066764', '2.5150660553'],
   };
+
+  // The text a transcript leaves, its Backspaces applied.
+  function textOf(transcript) {
+    const characters = [];
+    for (const character of transcript) {
+      if (character === '\b') {
+        if (characters.length > 0 && characters.at(-1) !== '\n') characters.pop();
+      } else {
+        characters.push(character);
+      }
+    }
+    return characters.join('');
+  }
+
+  // VECELEM's answers from a GIBBSFIT run: Mu and x1 as they were typed (the
+  // word the program read after each prompt), V1 as it was printed.
+  function vecelemAnswersFrom(gibbsfitTranscript) {
+    const text = textOf(gibbsfitTranscript);
+    const labels = ['Mu=', 'x1[1]=', 'x1[2]=', 'x1[3]=', 'V1[1]=', 'V1[2]=', 'V1[3]='];
+    const answers = [];
+    let from = 0;
+    for (const label of labels) {
+      const at = text.indexOf(label, from);
+      if (at < 0) return null;
+      const word = /^\s*(\S+)/.exec(text.slice(at + label.length));
+      if (!word) return null;
+      answers.push(word[1]);
+      from = at + label.length;
+    }
+    return answers;
+  }
 
   // On a narrow window the descriptions fold away below the screen.
   if (matchMedia('(max-width: 40rem)').matches) aboutElement.open = false;
@@ -213,6 +246,7 @@
     lastProgram = run.program;
     showProgramInAddress(run.program);
     rerunButton.hidden = true;
+    continueButton.hidden = true;
     interruptButton.disabled = false;
     copyButton.disabled = false;
     terminal.options.disableStdin = false;
@@ -235,13 +269,19 @@
       consoleElement.dataset.state = 'ended';
       setStatus(summary);
       rerunButton.hidden = false;
+      if (run.program === 'GIBBSFIT' && run.exitCode === 0) {
+        continueWith = vecelemAnswersFrom(run.transcript);
+        continueButton.hidden = continueWith === null;
+      }
     });
   }
 
   // Nothing can run in this browser: every button that would start a run is
   // disabled, and the status line says why.
   function cannotRun(reason) {
-    for (const button of [...programButtons, ...exampleButtons, rerunButton, interruptButton]) button.disabled = true;
+    for (const button of [...programButtons, ...exampleButtons, rerunButton, continueButton, interruptButton]) {
+      button.disabled = true;
+    }
     rerunButton.hidden = true;
     consoleElement.dataset.state = 'unavailable';
     setStatus(reason);
@@ -260,6 +300,7 @@
     }
   }
 
+  let continueWith = null;  // VECELEM's answers after a GIBBSFIT run
   let lastEnd = Promise.resolve();
   async function switchTo(program, answers) {
     if (current) current.requestEnd();
@@ -280,6 +321,7 @@
     button.addEventListener('click', () => start(button.dataset.example, exampleAnswers[button.dataset.example]));
   }
   rerunButton.addEventListener('click', () => { if (lastProgram) start(lastProgram); });
+  continueButton.addEventListener('click', () => { if (continueWith) start('VECELEM', continueWith); });
 
   // The user break, for screens without Ctrl+C.
   interruptButton.addEventListener('click', () => {
@@ -331,7 +373,9 @@
     cannotRun(runs.unavailable);
   } else if (runs.unknownProgram !== null) {
     const shown = runs.unknownProgram.slice(0, 40);
-    setStatus(`Programme inconnu dans l'adresse : « ${shown} ». Choisissez ${runs.programs.join(' ou ')}.`);
+    const names = runs.programs;
+    setStatus(`Programme inconnu dans l'adresse : « ${shown} ». `
+              + `Choisissez ${names.slice(0, -1).join(', ')} ou ${names.at(-1)}.`);
   } else if (runs.firstRun) {
     lastEnd = launch(runs.firstRun);
   }

@@ -1,5 +1,5 @@
 // The page in headless Chromium, opened from disk with networking off: every
-// golden transcript of both programs typed key by key into the terminal must
+// golden transcript of the three programs typed key by key into the terminal must
 // leave the golden screen and the status line with its exit code; then the
 // ways a run ends (Ctrl+C, the run-time error box), "Relancer", switching
 // programs, what keys do after the end, copying the screen, the colour scheme
@@ -100,8 +100,8 @@ function goldenScreen(transcript, endsAfterLineEnd) {
   return screen;
 }
 
-// The exit code of each golden run: ELEMVEC's from its stored standard
-// error, GIBBSFIT's as its transcript test has them.
+// The exit code of each golden run: ELEMVEC's and VECELEM's from their
+// stored standard error, GIBBSFIT's as its transcript test has them.
 const gibbsfitExitCodes = {
   circular: 0, low_earth_orbit: 0, zero_mu: 0, equal_positions: 200, first_position_at_origin: 200,
   negative_mu: 207, invalid_mu: 106, invalid_component: 106,
@@ -109,13 +109,13 @@ const gibbsfitExitCodes = {
 
 function goldenCases() {
   const cases = [];
-  for (const [program, folder] of [['ELEMVEC', 'elemvec'], ['GIBBSFIT', 'gibbsfit']]) {
+  for (const [program, folder] of [['ELEMVEC', 'elemvec'], ['GIBBSFIT', 'gibbsfit'], ['VECELEM', 'vecelem']]) {
     const dir = join(testsDir, folder, 'golden');
     for (const file of readdirSync(dir).filter((name) => name.endsWith('.in')).sort()) {
       const name = file.slice(0, -3);
       const base = join(dir, name);
       let exitCode;
-      if (program === 'ELEMVEC') {
+      if (program !== 'GIBBSFIT') {
         exitCode = Number(/^Runtime error (\d+)/.exec(readFileSync(`${base}.err`, 'utf8'))?.[1] ?? 0);
       } else {
         exitCode = gibbsfitExitCodes[name];
@@ -152,7 +152,7 @@ describe('golden transcripts typed into the page', () => {
       const { page, close } = await openPage(`?program=${golden.program}`);
       await typeLines(page, linesOf(golden.input));
       await pressEnterUntilTheEnd(page);
-      const endsAfterLineEnd = !(golden.program === 'GIBBSFIT' && golden.exitCode === 0);
+      const endsAfterLineEnd = !(golden.program !== 'ELEMVEC' && golden.exitCode === 0);
       const expected = goldenScreen(golden.transcript, endsAfterLineEnd);
       assert.deepEqual(await rowsOnceEqual(page, expected), expected);
       assert.match(await statusText(page), expectedStatus(golden.program, golden.exitCode));
@@ -174,9 +174,9 @@ describe('the page', () => {
   test('opens from disk in French with both programs to choose, and starts none by itself', async () => {
     const { page, close } = await openPage();
     assert.equal(await page.$eval('html', (html) => html.lang), 'fr');
-    assert.equal(await page.title(), 'ELEMVEC et GIBBSFIT');
+    assert.equal(await page.title(), 'ELEMVEC, GIBBSFIT et VECELEM');
     assert.deepEqual(await page.$$eval('[data-program]', (buttons) => buttons.map((b) => b.textContent)),
-                     ['ELEMVEC', 'GIBBSFIT']);
+                     ['ELEMVEC', 'GIBBSFIT', 'VECELEM']);
     assert.equal(await page.$eval('#status', (status) => status.getAttribute('role')), 'status');
     await page.keyboard.type('12');
     assert.equal(await runState(page), 'idle');
@@ -299,7 +299,7 @@ describe('the page', () => {
     assert.ok(!rows.some((row) => row.includes('[ OK ]')), rows.join('\n'));
     assert.ok(rows.includes('     Vecteur N') && !rows.includes('     Vecteur S'));
     assert.match(await statusText(page), expectedStatus('GIBBSFIT', 200));
-    assert.equal(await page.title(), 'ELEMVEC et GIBBSFIT');
+    assert.equal(await page.title(), 'ELEMVEC, GIBBSFIT et VECELEM');
     await close();
   });
 
@@ -458,6 +458,7 @@ const cursorRowInView = (page) => page.evaluate(() => {
 
 const elemvecExample = ['6678.137', '0.001', '28.5', '45', '120', '1', '30'];
 const gibbsfitExample = ['1', '1', '0', '0', '0', '1', '0', '-1', '0', '0'];
+const vecelemExample = ['398600.64', '-5762.06', '2526.439', '2470.705', '-2.2720715795', '-7.3011066764', '2.5150660553'];
 
 describe('the page for every user', () => {
   test('axe-core finds no serious WCAG 2 A/AA violation idle, at a prompt, with the error box, after the end', async () => {
@@ -485,13 +486,14 @@ describe('the page for every user', () => {
       await page.keyboard.press('Tab');
       order.push(await focusedName(page));
     }
-    assert.deepEqual(order, ['ELEMVEC', 'GIBBSFIT', 'screen', 'Les programmes', 'Aide']);
+    assert.deepEqual(order, ['ELEMVEC', 'GIBBSFIT', 'VECELEM', 'screen', 'Les programmes']);
     await page.keyboard.down('Shift');
     for (let i = 0; i < 4; ++i) await page.keyboard.press('Tab');
     await page.keyboard.up('Shift');
     assert.equal(await focusedName(page), 'ELEMVEC');
 
-    for (const [program, answers] of [['ELEMVEC', elemvecExample], ['GIBBSFIT', gibbsfitExample]]) {
+    for (const [program, answers] of [['ELEMVEC', elemvecExample], ['GIBBSFIT', gibbsfitExample],
+                                      ['VECELEM', vecelemExample]]) {
       // From the program's button: Enter starts it, with the focus in the screen.
       while (await focusedName(page) !== program) await page.keyboard.press('Tab');
       await page.keyboard.press('Enter');
@@ -516,7 +518,8 @@ describe('the page for every user', () => {
       for (const answer of answers) assert.ok(transcript.includes(`= ${answer}\n`) || transcript.includes(`=${answer}\n`), answer);
       await pressEnterUntilTheEnd(page);
       assert.match(await statusText(page), expectedStatus(program, 0));
-      // Tab leads from the screen to Relancer, which runs the program again.
+      // Tab leads from the screen to Relancer (after GIBBSFIT, then to
+      // "Continuer avec VECELEM"); Relancer runs the program again.
       await page.keyboard.press('Tab');
       assert.equal(await focusedName(page), 'rerun');
       await page.keyboard.press('Enter');
@@ -605,7 +608,7 @@ describe('the page for every user', () => {
     {
       const { page, close } = await openPage('?program=GIBBSFIT', { viewport });
       await typeLines(page, ['1', '1', '0', '0', '1', '0', '0', '0', '1', '0']);  // two equal positions: 200
-      await page.waitForFunction(() => document.getElementById('error-message').textContent !== '');
+      await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('[ OK ]'));
       const ok = await page.evaluate(() => {
         const rows = [...document.querySelectorAll('#console .xterm-rows > div')];
         const row = rows.findIndex((element) => element.textContent.replace(/\u00a0/g, ' ').includes('[ OK ]'));
@@ -638,7 +641,7 @@ describe('the page for every user', () => {
         }
         assert.match(await statusText(page), message, `${name} ${query}`);
         assert.deepEqual(await page.$$eval('[data-program], [data-example]', (buttons) => buttons.map((b) => b.disabled)),
-                         [true, true, true, true], `${name} ${query}`);
+                         Array(6).fill(true), `${name} ${query}`);
         await close();
       }
     }
@@ -658,7 +661,7 @@ describe('the page for every user', () => {
     await again.close();
     const unknown = await openPage('?program=FOO');
     assert.equal(await statusText(unknown.page),
-                 "Programme inconnu dans l'adresse : « FOO ». Choisissez ELEMVEC ou GIBBSFIT.");
+                 "Programme inconnu dans l'adresse : « FOO ». Choisissez ELEMVEC, GIBBSFIT ou VECELEM.");
     assert.equal(await runState(unknown.page), 'idle');
     await unknown.close();
   });
@@ -680,4 +683,30 @@ describe('the page for every user', () => {
     assert.match(await statusText(page), expectedStatus('GIBBSFIT', 0));
     await close();
   });
+});
+
+test('"Continuer avec VECELEM" after a GIBBSFIT run types its Mu, x1 and V1 into VECELEM', async () => {
+  const golden = goldenCases().find((candidate) => candidate.program === 'GIBBSFIT' && candidate.name === 'low_earth_orbit');
+  const { page, close } = await openPage('?program=GIBBSFIT');
+  assert.equal(await page.$eval('#continue', (button) => button.hidden), true);
+  await typeLines(page, linesOf(golden.input));
+  await pressEnterUntilTheEnd(page);
+  assert.equal(await page.$eval('#continue', (button) => button.hidden), false);
+  await page.click('#continue');
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'VECELEM attend une touche',
+                             { timeout: 10000 });
+  assert.equal(await page.evaluate(() => location.search), '?program=VECELEM');
+  assert.equal(await page.$eval('#continue', (button) => button.hidden), true);
+  // The answers as GIBBSFIT's transcript has them: Mu and x1 as typed (the
+  // golden case types x1 plainly), V1 as printed.
+  const transcript = await page.evaluate(() => window.__transcript.text);
+  for (const line of ['      Mu= 398600.64', '     r[1]=-5762.06', '     r[2]=2526.439', '     r[3]=2470.705',
+                      '     V[1]=-2.2720715795E+00', '     V[2]=-7.3011066764E+00', '     V[3]=2.5150660553E+00']) {
+    assert.ok(transcript.includes(`${line}\n`), `${line}\n${transcript}`);
+  }
+  const expected = readFileSync(join(testsDir, 'vecelem', 'golden', 'gibbsfit_example.out'), 'utf8');
+  // The same elements as VECELEM's golden run from GIBBSFIT's example (typed there without the exponent).
+  const elements = (text) => linesOf(text).filter((line) => /^ {6}[A-Z].*= /.test(line) && !/[rV]\[/.test(line));
+  assert.deepEqual(elements(transcript).slice(-8), elements(expected).slice(-8));
+  await close();
 });
