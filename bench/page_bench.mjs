@@ -1,9 +1,10 @@
 // The page's weight and speed, measured in headless Chromium (a benchmark,
 // not a test: it prints figures and fails nothing).
 //   - weight: the whole index.html, gzip at level 9;
-//   - first prompt: from the start of loading to ELEMVEC's first prompt on
-//     the screen, against a page that holds xterm.js alone and writes one
-//     line, loaded side by side, alternately, in the same browser;
+//   - first prompt: from the start of loading to the frame that first shows
+//     ELEMVEC's first prompt (as the page's text or in the terminal), against
+//     a page that holds xterm.js alone and writes one line, loaded side by
+//     side, alternately, in the same browser;
 //   - echo: from a key's keydown to its echo in the terminal's rows.
 //
 //   ORB_PAGE=build/web/index.html ORB_NODE_MODULES=build/web/web/npm/node_modules \
@@ -28,15 +29,17 @@ function quantile(values, q) {
 }
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-// The time (performance.now, from the start of navigation) when the
-// terminal's rows first hold the given text.
+// The time (performance.now, from the start of navigation) of the first
+// frame that shows the given text on the screen: in the terminal's rows, or
+// in the first screen that the page shows as text until the terminal is open.
 function watchForText(text) {
   window.__shownAt = null;
   new MutationObserver((_, observer) => {
-    const rows = document.querySelector('.xterm-rows');
-    if (rows && rows.textContent.replace(/\u00a0/g, ' ').includes(text)) {
-      window.__shownAt = performance.now();
+    const shown = [...document.querySelectorAll('.xterm-rows, #first-screen')]
+      .some((element) => element.textContent.replace(/\u00a0/g, ' ').includes(text));
+    if (shown) {
       observer.disconnect();
+      requestAnimationFrame(() => { window.__shownAt = performance.now(); });
     }
   }).observe(document, { subtree: true, childList: true, characterData: true });
 }
@@ -124,7 +127,7 @@ const browser = await launchBrowser();
 try {
   const prompt = await firstPrompt(browser);
   console.log(`first prompt (median of ${loads} loads): ${ms(prompt.ours)}; xterm.js alone: ${ms(prompt.xtermOnly)}; `
-              + `ratio ${(prompt.ours / prompt.xtermOnly).toFixed(2)} (goal at most 1.3)`);
+              + `ratio ${(prompt.ours / prompt.xtermOnly).toFixed(2)} (goal at most 1.0)`);
   const latencies = await echoLatencies(browser);
   console.log(`echo (${latencies.length} keys): median ${ms(median(latencies))}, p90 ${ms(quantile(latencies, 0.9))} `
               + '(goals: at most 17 ms and 20 ms)');
