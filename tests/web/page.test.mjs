@@ -1,10 +1,14 @@
 // The page in headless Chromium, opened from disk with networking off: every
-// golden transcript of the three programs typed key by key into the terminal must
-// leave the golden screen and the status line with its exit code; then the
-// ways a run ends (Ctrl+C, the run-time error box), "Relancer", switching
-// programs, what keys do after the end, copying the screen, the colour scheme
-// and a phone-width window. Every page must load with no request but the page
-// itself, no console error and no page error.
+// golden transcript of the three programs typed key by key into the terminal
+// must leave the golden screen, the status line with its exit code, and the
+// pipe transcript in the page's log and in its run events; then the ways a
+// run ends (Ctrl+C, the run-time error box), "Relancer", switching programs,
+// what keys do after the end, copying the screen, the colour scheme and a
+// phone-width window; then the page for every user (axe-core, the keyboard
+// alone, the accessibility tree, zoom and small windows, touch, no
+// WebAssembly, the address, the help's examples, "Continuer avec VECELEM")
+// and the first screen held in the page itself. Every page must load with no
+// request but the page itself, no console error and no page error.
 //
 //   ORB_PAGE=build/web/index.html ORB_NODE_MODULES=build/web/web/npm/node_modules \
 //     node --test tests/web/page.test.mjs
