@@ -1,8 +1,8 @@
 // The page around the programs' runs (program_runs.js): the 80 × 25 terminal
 // (xterm.js) that shows one run at a time and takes its keys, the run as
 // linear text for screen readers (run_log.js), the program buttons,
-// "Interrompre", "Relancer", "Continuer avec VECELEM", the status line, the bell, "Copier l'écran",
-// the examples of the help, and the page's address.
+// "Interrompre", "Relancer", "Continuer avec VECELEM", the status line, the
+// bell, "Copier l'écran", the examples of the help, and the page's address.
 'use strict';
 
 (() => {
@@ -123,7 +123,7 @@
   if (runs.firstRun) showRun(runs.firstRun);
   // The terminal takes the place of the first screen shown as text, in the
   // same frame.
-  document.getElementById('first-screen').remove();
+  document.getElementById('first-screen')?.remove();
   const keysTypedEarly = window.orbEarlyKeys?.() ?? [];
   terminal.open(consoleElement);
   terminal.textarea.setAttribute('aria-label', Terminal.strings.promptLabel);

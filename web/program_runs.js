@@ -6,7 +6,10 @@
 //
 // A run's module calls the page through the host object of its instance
 // (core/platform/web/page_bridge.cpp): screen bytes out, typed bytes in, the
-// title, the closing note and the exit code.
+// title, the closing note and the exit code, the same writes as transcript
+// text, whether a line or a key is read next, and the error box's message.
+// A browser without WebAssembly, or one that refuses to start the module,
+// runs nothing, and the page says why.
 'use strict';
 
 window.orbRuns = (() => {
@@ -187,7 +190,7 @@ window.orbRuns = (() => {
   }
 
   const isProgram = (name) => Object.hasOwn(entryOfProgram, name);
-  const asked = new URLSearchParams(location.search).get('program');
+  const asked = new URLSearchParams(location.search).get('program') || null;
   const askedProgram = asked?.toUpperCase();
   return {
     Run,
