@@ -217,6 +217,8 @@ describe('the page', () => {
     await page.keyboard.press('Escape');
     await waitForState(page, ['ended']);
     assert.equal((await screenRows(page))[4], '   Demi grand-axe en KM >>>>>   a= x');
+    // The log that screen readers read took the Backspaces back as well.
+    assert.equal((await logLines(page))[4], '   Demi grand-axe en KM >>>>>   a= x');
     assert.match(await statusText(page), expectedStatus('ELEMVEC', 106));
     await close();
   });
@@ -466,6 +468,11 @@ const vecelemExample = ['398600.64', '-5762.06', '2526.439', '2470.705', '-2.272
 
 describe('the page for every user', () => {
   test('axe-core finds no serious WCAG 2 A/AA violation idle, at a prompt, with the error box, after the end', async () => {
+    const dark = await openPage('?program=ELEMVEC', { scheme: 'dark' });
+    await waitForState(dark.page, ['waiting']);
+    await dark.page.click('#help summary');
+    await assertNoSeriousViolations(dark.page, 'dark, at a prompt, help open');
+    await dark.close();
     const { page, close } = await openPage();
     await assertNoSeriousViolations(page, 'idle');
     await page.click('#help summary');
@@ -578,6 +585,7 @@ describe('the page for every user', () => {
         const view = await cursorRowInView(page);
         assert.ok(view.rowInView, `${name}, typing ${answer}: row ${view.cursorRow} out of the window`);
         if (view.frameFits) assert.ok(view.screenInView, `${name}: row 25 cut`);
+        assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), `${name}: sideways scrolling`);
         await page.keyboard.type(answer.slice(1));
         await page.keyboard.press('Enter');
         await waitForState(page, ['waiting']);
