@@ -580,9 +580,13 @@ describe('the page for every user', () => {
       await waitForState(page, ['waiting']);
       for (const answer of elemvecExample) {
         await page.keyboard.type(answer.slice(0, 1));
-        await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
-        await new Promise((resolve) => setTimeout(resolve, 50));
-        const view = await cursorRowInView(page);
+        // The page scrolls in the frame after the echo: what it shows once it has.
+        let view;
+        for (const until = Date.now() + 5000; Date.now() < until;) {
+          view = await cursorRowInView(page);
+          if (view.rowInView && (!view.frameFits || view.screenInView)) break;
+          await new Promise((resolve) => setTimeout(resolve, 20));
+        }
         assert.ok(view.rowInView, `${name}, typing ${answer}: row ${view.cursorRow} out of the window`);
         if (view.frameFits) assert.ok(view.screenInView, `${name}: row 25 cut`);
         assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), `${name}: sideways scrolling`);
