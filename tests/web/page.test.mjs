@@ -464,7 +464,7 @@ const cursorRowInView = (page) => page.evaluate(() => {
 
 const elemvecExample = ['6678.137', '0.001', '28.5', '45', '120', '1', '30'];
 const gibbsfitExample = ['1', '1', '0', '0', '0', '1', '0', '-1', '0', '0'];
-const vecelemExample = ['398600.64', '-5762.06', '2526.439', '2470.705', '-2.2720715795', '-7.3011066764', '2.5150660553'];
+const vecelemExample = ['1', '1', '0', '0', '0', '1', '0'];
 
 describe('the page for every user', () => {
   test('axe-core finds no serious WCAG 2 A/AA violation idle, at a prompt, with the error box, after the end', async () => {
