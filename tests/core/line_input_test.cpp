@@ -107,6 +107,25 @@ TEST(LineInput, Editing) {
     }
 }
 
+// Backspace takes back only what was typed on the line, never the prompt
+// written before it.
+TEST(LineInput, BackspaceErasesNothingOfThePrompt) {
+    const struct {
+        const char* typed;
+        const char* row;
+    } cases[] = {
+        {"\b\b5\r", "N = 5"},
+        {"12\b\b\b\b5\r", "N = 5"},
+        {"\b\r\b7\r", "N ="},  // on the empty line after it too: "7" is on the next row
+    };
+    for (const auto& c : cases) {
+        Typed t(c.typed);
+        for (const char code : std::string("N = ")) t.echo.screen.write(static_cast<unsigned char>(code));
+        t.input.readWordAndDropLine();
+        EXPECT_EQ(t.echo.screen.rowText(1), c.row) << c.typed;
+    }
+}
+
 TEST(LineInput, The127thCharacterIsNeitherEchoedNorKeptAndBackspaceRemovesThe126th) {
     std::string typed(125, 'a');
     typed += "bcd\b\r";  // b is the 126th, c the 127th, d the 128th

@@ -87,6 +87,8 @@ TEST(ReadRealWord, NumbersReadAsTheNearestReal) {
         {"3E0000000000000000012", "3e12"},
         {"1e$FFFFFFFF", "1e-1"},  // $FFFFFFFF is -1 in 32-bit two's complement
         {"0.1e39", "1e38"},       // p = 38 though the exponent is 39
+        {".0000000000000000000000001E+63", "1e38"},  // the largest exponent, p = 38
+        {"10000000000000000000000000E-63", "1e-38"},  // the smallest, p = -63
     };
     for (const RealWordCase& c : cases) {
         const std::optional<Real> value = readRealWord(c.word);
@@ -115,6 +117,7 @@ TEST(ReadRealWord, WordsThatAreNotNumbers) {
         std::string("1\0", 2), "\xE9", "1\xE9", "1e$G", "1.5f",
         // The exponent must lie from -63 to 63, whatever its form.
         "1e64", "1e-64", "1E$40", "1e-$40", "1e2147483648", "1e99999999999", "1e$100000000",
+        ".00000000000000000000000001E+64", "100000000000000000000000000E-64",  // as those just above, p in range
         // p, the exponent less the digits after the point, must lie from -74 to 38.
         "1E39", "0e39", "0.000000000001e-63", "10e38",
         // The value, and the integer of all digits, must not exceed the largest Real.

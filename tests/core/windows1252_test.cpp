@@ -13,6 +13,27 @@ TEST(Windows1252, EveryCharacterCodeComesBackFromItsCharacter) {
     }
 }
 
+// 0x80..0x9F, where Windows-1252 is not Latin-1, written out from the code
+// page's published table; 0 marks the five codes without a character.
+TEST(Windows1252, TheWholeBlockFrom0x80To0x9F) {
+    const char32_t table[32] = {
+        U'\u20AC', 0,          U'\u201A', U'\u0192', U'\u201E', U'\u2026', U'\u2020', U'\u2021',
+        U'\u02C6', U'\u2030', U'\u0160', U'\u2039', U'\u0152', 0,          U'\u017D', 0,
+        0,          U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',
+        U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', 0,          U'\u017E', U'\u0178',
+    };
+    for (int i = 0; i < 32; ++i) {
+        const auto code = static_cast<unsigned char>(0x80 + i);
+        const char32_t expected = table[i] == 0 ? U'\uFFFD' : table[i];
+        EXPECT_EQ(characterOfWindows1252(code), expected) << std::hex << int{code};
+        if (table[i] != 0) {
+            EXPECT_EQ(windows1252OfCharacter(table[i]), code) << std::hex << int{code};
+        }
+        // The C1 control of the same number is no character of the code page.
+        EXPECT_EQ(windows1252OfCharacter(char32_t(0x80 + i)), std::nullopt) << std::hex << int{code};
+    }
+}
+
 TEST(Windows1252, KnownCharacters) {
     EXPECT_EQ(characterOfWindows1252(0xE9), U'\u00E9');
     EXPECT_EQ(characterOfWindows1252(0x80), U'\u20AC');

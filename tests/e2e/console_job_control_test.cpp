@@ -200,6 +200,170 @@ TEST_P(ConsoleJobControl, TheErrorBoxIsDrawnAgainAfterAStop) {
     EXPECT_EQ(shell.terminalModes(), modes);
 }
 
+// The rows of a screen as TerminalSession::screen gives it.
+std::vector<std::string> rowsOf(const std::string& screen) {
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    for (std::size_t end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1)
+        rows.push_back(screen.substr(start, end - start));
+    return rows;
+}
+
+// The 0-based index of the last row that starts with the text, -1 if none.
+int lastRowStartingWith(const std::vector<std::string>& rows, const std::string& text) {
+    for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
+        if (rows[r].starts_with(text)) return r;
+    return -1;
+}
+
+// The 0-based index of the last row that is not empty, -1 if none.
+int lastUsedRow(const std::vector<std::string>& rows) {
+    for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
+        if (!rows[r].empty()) return r;
+    return -1;
+}
+
+// As the shell runs it after `sleep 1; PROGRAM`: typed during the sleep, the
+// keys went through the terminal's own modes (Enter became a line feed),
+// and they answer the program's first question.
+TEST_P(ConsoleJobControl, KeysTypedBeforeTheProgramStartsAnswerTheFirstQuestion) {
+    JobControlShell shell(GetParam());
+    ASSERT_TRUE(shell.ready());
+    const std::string modes = shell.terminalModes();
+    shell.type("sleep 1; " + testing::shellQuoted(probePath) + " 'text:N = ' real close");
+    shell.terminal().pressEnter();
+    shell.type("5");
+    shell.terminal().pressEnter();
+    ASSERT_TRUE(shell.terminal().waitForScreenText("= 5.0000000000E+00")) << shell.terminal().screen();
+    EXPECT_EQ(shell.terminal().screenRow(1), "N = 5");
+    EXPECT_EQ(shell.lastStatus(), 0);
+    EXPECT_EQ(shell.terminalModes(), modes);
+}
+
+// SIGSTOP cannot be caught: the run stops with the terminal in its modes
+// and the shell takes it. Continued from outside while the shell shows its
+// prompt, the run draws nothing and stops again, as after bg.
+TEST_P(ConsoleJobControl, ContinuedFromOutsideAfterSigstopItDrawsNothingAndStopsAgain) {
+    JobControlShell shell(GetParam());
+    ASSERT_TRUE(shell.ready());
+    const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", "real", "close"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
+    shell.type("7");
+    ASSERT_TRUE(shell.terminal().waitForScreenText("N = 7"));
+    ASSERT_TRUE(stopJob(shell, pid, SIGSTOP));
+    if (GetParam() == "dash") {
+        // dash leaves the terminal as the stopped job had it: raw.
+        shell.type("stty sane");
+        shell.terminal().pressKey("C-j");
+    }
+    const std::string modes = shell.terminalModes();
+    ASSERT_FALSE(modes.empty());
+    const std::string screen = shell.terminal().screen();
+    const unsigned long switches = testing::contextSwitches(pid);
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(waitUntil(5000, [&] {
+        return testing::contextSwitches(pid) != switches && testing::processState(pid) == 'T';
+    })) << "state " << testing::processState(pid);
+    EXPECT_EQ(shell.terminal().screen(), screen);
+    EXPECT_EQ(shell.terminalModes(), modes);
+
+    shell.type("fg");
+    shell.terminal().pressEnter();
+    EXPECT_TRUE(screenBecomes(shell, screenOf({"line 1", "line 2", "line 3", "N = 7"}))) << shell.terminal().screen();
+    shell.type("5");
+    shell.terminal().pressEnter();
+    ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
+    EXPECT_EQ(shell.lastStatus(), 0);
+    EXPECT_EQ(shell.terminal().screenRow(5), "= 7.5000000000E+01");
+    EXPECT_EQ(shell.terminalModes(), modes);
+}
+
+// Asked to end while stopped, the run ends once continued, before it has
+// drawn its screen again: the shell's lines stay as they are, the cursor
+// where the shell left it; a closing note goes on a line of its own.
+TEST_P(ConsoleJobControl, EndingAfterAStopBeforeARepaintMovesNothing) {
+    struct Case {
+        const char* name;
+        int signo;
+        bool errorBox;   // the run-time error box waits: it ends with 106 and its note
+        bool broughtBack;  // continued by fg, else from outside in the background
+    };
+    const Case cases[] = {
+        {"SIGTERM, then fg", SIGTERM, false, true},
+        {"SIGINT, then fg", SIGINT, false, true},
+        {"SIGTERM during the error box, then fg", SIGTERM, true, true},
+        {"SIGTERM during the error box, continued in the background", SIGTERM, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobControlShell shell(GetParam());
+        ASSERT_TRUE(shell.ready());
+        const std::string modes = shell.terminalModes();
+        const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", c.errorBox ? "int" : "real", "close"});
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
+        if (c.errorBox) {
+            shell.type("3x");
+            shell.terminal().pressEnter();
+            ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
+        }
+        ASSERT_TRUE(stopJob(shell, pid));
+        ::kill(pid, c.signo);  // held until the process continues
+        const std::vector<std::string> before = rowsOf(shell.terminal().screen());
+        const int promptRow = lastRowStartingWith(before, "orb$");
+        ASSERT_GE(promptRow, 0);
+        if (c.broughtBack) {
+            shell.type("fg");
+            shell.terminal().pressEnter();
+        } else {
+            ::kill(pid, SIGCONT);
+        }
+        ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
+        std::vector<std::string> after;
+        const bool noteLeft = waitUntil(5000, [&] {
+            after = rowsOf(shell.terminal().screen());
+            return !c.errorBox || lastRowStartingWith(after, "Runtime error 106 at ") > promptRow;
+        });
+        EXPECT_TRUE(noteLeft) << shell.terminal().screen();
+        // The rows above the shell's prompt, the program's old screen and the
+        // shell's "Stopped" line among them, are untouched.
+        ASSERT_GE(after.size(), static_cast<std::size_t>(promptRow));
+        EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + promptRow),
+                  std::vector<std::string>(before.begin(), before.begin() + promptRow))
+            << shell.terminal().screen();
+        EXPECT_TRUE(after[promptRow].starts_with("orb$")) << shell.terminal().screen();
+        if (c.broughtBack) {
+            EXPECT_TRUE(waitUntil(5000, [&] {
+                after = rowsOf(shell.terminal().screen());
+                return lastUsedRow(after) > promptRow && after[lastUsedRow(after)] == "orb$";
+            })) << shell.terminal().screen();
+            EXPECT_EQ(shell.terminal().cursor(), std::make_pair(lastUsedRow(after) + 1, 6));
+            EXPECT_EQ(shell.lastStatus(), c.errorBox ? 106 : 255);
+        }
+        EXPECT_EQ(shell.terminalModes(), modes);
+    }
+}
+
+// The closing note of a run-time error is written once the terminal is the
+// user's again, so the shell's next prompt starts in column 1 below it.
+TEST_P(ConsoleJobControl, AfterTheErrorBoxTheShellsPromptStartsInColumnOne) {
+    JobControlShell shell(GetParam());
+    ASSERT_TRUE(shell.ready());
+    const int pid = shell.startJob(probePath, {"text:N = ", "int"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
+    shell.type("3x");
+    shell.terminal().pressEnter();
+    ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
+    shell.terminal().pressEnter();
+    ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
+    EXPECT_TRUE(waitUntil(5000, [&] { return shell.terminal().screenRow(3) == "orb$"; })) << shell.terminal().screen();
+    EXPECT_EQ(shell.terminal().screenRow(1), "N = 3x");
+    EXPECT_TRUE(shell.terminal().screenRow(2).starts_with("Runtime error 106 at ")) << shell.terminal().screen();
+    EXPECT_EQ(shell.terminal().cursor(), std::make_pair(3, 6));
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, ConsoleJobControl, ::testing::Values("bash", "dash"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 

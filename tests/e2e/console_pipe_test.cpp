@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/child_process.hpp"
@@ -52,10 +53,59 @@ TEST(ConsolePipe, LineEndsAndUtf8AreKeys) {
     }
 }
 
+// Answers files as Windows editors and PowerShell write them: UTF-8 with a
+// mark (Notepad, Out-File -Encoding UTF8), UTF-16 LE and BE with a mark
+// (PowerShell 5.1's ">"), each with CR LF line ends.
+TEST(ConsolePipe, AnswersFilesWithAByteOrderMark) {
+    auto utf16 = [](std::string_view ascii, bool littleEndian) {
+        std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char c : ascii) {
+            if (!littleEndian) bytes += '\0';
+            bytes += c == 'e' ? '\xE9' : c;  // é is U+00E9, one unit
+            if (littleEndian) bytes += '\0';
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF" "398600.64\r\n\xC3\xA9"},
+        {"UTF-16 LE", utf16("398600.64\r\ne", true)},
+        {"UTF-16 BE", utf16("398600.64\r\ne", false)},
+    };
+    for (const Case& c : cases) {
+        const PipedRun run = probe({"text:Mu = ", "real", "key", "close"}, c.input);
+        EXPECT_EQ(run.out, "Mu = 398600.64\n= 3.9860064000E+05\nkey=233\n") << c.name;
+        EXPECT_EQ(run.err, "") << c.name;
+        EXPECT_EQ(run.exitCode, 0) << c.name;
+    }
+}
+
+// A line end then an empty line: the empty line is passed over, echoed.
+TEST(ConsolePipe, CrLfThenLfIsOneLineMore) {
+    const PipedRun run = probe({"text:N = ", "int", "text:M = ", "int", "close"}, "1\r\n\n2\n");
+    EXPECT_EQ(run.out, "N = 1\n=1\nM = \n2\n=2\n");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
 TEST(ConsolePipe, TheEchoAppearsAsOnTheScreen) {
     const PipedRun run = probe({"text:N = ", "int", "close"}, "\n  \n12\b3 4\n");
     EXPECT_EQ(run.out, "N = \n  \n12\b \b3 4\n=13\n");
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// The echo of Backspace in the transcript takes back only typed characters.
+TEST(ConsolePipe, BackspaceOnAnEmptyAnswerErasesNothingOfThePrompt) {
+    const struct {
+        const char* input;
+        const char* out;
+    } cases[] = {
+        {"\b\b5\n", "N = 5\n=5\n"},
+        {"12\b\b\b5\n", "N = 12\b \b\b \b5\n=5\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(probe({"text:N = ", "int", "close"}, c.input).out, c.out) << c.input;
 }
 
 TEST(ConsolePipe, TranscriptRules) {
@@ -155,7 +205,8 @@ TEST(ConsolePipe, AReaderThatGoesAwayEndsTheRunWithoutAHang) {
 }
 
 TEST(ConsolePipe, SignalsEndTheRunWithTheTranscriptCompleted) {
-    std::vector<int> signals = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+    std::vector<int> signals = {SIGHUP,  SIGTERM, SIGINT,    SIGQUIT, SIGUSR1,
+                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 #ifdef SIGRTMIN
     signals.push_back(SIGRTMIN);
 #endif
@@ -168,6 +219,31 @@ TEST(ConsolePipe, SignalsEndTheRunWithTheTranscriptCompleted) {
         EXPECT_EQ(run.out, "N = \n") << strsignal(signo);
         EXPECT_EQ(run.err, "") << strsignal(signo);
         EXPECT_EQ(run.exitCode, 255) << strsignal(signo) << ", killed by " << run.signal;
+    }
+}
+
+// As under `| sleep 6`: the reader holds the pipe open and reads nothing.
+TEST(ConsolePipe, SigtermWhileAWriteWaitsOnAFullPipeEndsTheRunAtOnce) {
+    PipedRunOptions options;
+    options.stopReadingOutputAfter = 1;
+    options.signalWhenOutputBlocked = true;
+    options.signal = SIGTERM;
+    options.timeoutMs = 5000;  // a run that waits for a reader never comes back
+    const PipedRun run = runPiped(CONSOLE_PROBE_PATH, {"lines:1000000", "close"}, "", options);
+    EXPECT_EQ(run.exitCode, 255) << "killed by " << run.signal;
+    EXPECT_EQ(run.err, "");
+}
+
+// SIGPIPE and SIGXFSZ are ignored, so that a write that fails ends the run
+// as a full disk does; sent from outside they do nothing.
+TEST(ConsolePipe, SigpipeAndSigxfszFromOutsideDoNothing) {
+    for (const int signo : {SIGPIPE, SIGXFSZ}) {
+        PipedRunOptions options;
+        options.signalWhenOutputHas = "N = ";
+        options.signal = signo;
+        const PipedRun run = runPiped(CONSOLE_PROBE_PATH, {"text:N = ", "sleep:300", "real", "close"}, "5\n", options);
+        EXPECT_EQ(run.out, "N = 5\n= 5.0000000000E+00\n") << strsignal(signo);
+        EXPECT_EQ(run.exitCode, 0) << strsignal(signo) << ", killed by " << run.signal;
     }
 }
 

@@ -107,9 +107,10 @@ TEST(ConsoleTerminal, ControlCDuringAReadIsAUserBreak) {
 }
 
 // Every signal whose default would end the program quietly, or with a core
-// dump for SIGQUIT, is a request to end the run.
+// dump for SIGQUIT and SIGXCPU, is a request to end the run.
 std::vector<int> endSignals() {
-    std::vector<int> signals = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+    std::vector<int> signals = {SIGHUP,  SIGTERM, SIGINT,    SIGQUIT, SIGUSR1,
+                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 #ifdef SIGRTMIN
     signals.push_back(SIGRTMIN);
 #endif

@@ -35,6 +35,14 @@ void giveDefaultSignals() {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// Asleep in the kernel's pipe write (wchan "pipe_write", "anon_pipe_write").
+bool waitsInPipeWrite(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    std::getline(in, where);
+    return processState(pid) == 'S' && where.find("pipe_write") != std::string::npos;
+}
+
 int waitStatus(pid_t pid, int* killedBy = nullptr) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -130,17 +138,22 @@ PipedRun runPiped(const std::string& program, const std::vector<std::string>& ar
     };
     if (input.empty()) inputDone();
     bool signalSent = options.signal == 0;
+    bool outputHeld = false;  // not read any more, still open
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.timeoutMs);
     bool timedOut = false;
-    while (outputFd >= 0 || errorFd >= 0) {
+    while ((outputFd >= 0 && !outputHeld) || errorFd >= 0) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
             timedOut = true;
             break;
         }
-        pollfd fds[3] = {{outputFd, POLLIN, 0}, {errorFd, POLLIN, 0}, {inputFd, POLLOUT, 0}};
-        if (::poll(fds, 3, static_cast<int>(left)) < 0 && errno != EINTR) break;
+        // While the signal waits for a blocked write, the program is looked at
+        // every 20 ms.
+        const bool watching = !signalSent && options.signalWhenOutputBlocked;
+        pollfd fds[3] = {{outputHeld ? -1 : outputFd, POLLIN, 0}, {errorFd, POLLIN, 0}, {inputFd, POLLOUT, 0}};
+        if (::poll(fds, 3, static_cast<int>(watching ? std::min<long long>(left, 20) : left)) < 0 && errno != EINTR)
+            break;
         char buffer[4096];
         for (int k = 0; k < 2; ++k) {
             if (fds[k].fd < 0 || fds[k].revents == 0) continue;
@@ -152,7 +165,12 @@ PipedRun runPiped(const std::string& program, const std::vector<std::string>& ar
                 (k == 0 ? outputFd : errorFd) = -1;
             }
         }
-        if (!signalSent && run.out.find(options.signalWhenOutputHas) != std::string::npos) {
+        if (!outputHeld && options.stopReadingOutputAfter && run.out.size() >= *options.stopReadingOutputAfter)
+            outputHeld = true;
+        const bool signalDue = options.signalWhenOutputBlocked
+                                   ? outputHeld && waitsInPipeWrite(pid)
+                                   : run.out.find(options.signalWhenOutputHas) != std::string::npos;
+        if (!signalSent && signalDue) {
             ::kill(pid, options.signal);
             signalSent = true;
         }
@@ -207,6 +225,16 @@ char processState(int pid) {
 bool processRunning(int pid) {
     const char state = processState(pid);
     return state != 0 && state != 'Z' && state != 'X';
+}
+
+unsigned long contextSwitches(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    unsigned long total = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.ends_with("ctxt_switches:") || line.find("ctxt_switches:") == std::string::npos) continue;
+        total += std::stoul(line.substr(line.find(':') + 1));
+    }
+    return total;
 }
 
 }  // namespace orb::testing

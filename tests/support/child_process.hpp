@@ -36,6 +36,12 @@ struct PipedRunOptions {
     // Once standard output holds this text, the signal is sent to the program.
     std::string signalWhenOutputHas;
     int signal = 0;
+    // Standard output is no longer read (but kept open) once that many bytes
+    // arrived: a reader that hangs (`| sleep 6`), so the pipe fills up.
+    std::optional<std::size_t> stopReadingOutputAfter;
+    // The signal is sent once the program waits in a write to that full pipe
+    // (instead of after signalWhenOutputHas).
+    bool signalWhenOutputBlocked = false;
 };
 
 // Runs the program with `input` on a pipe to its standard input (closed after
@@ -54,5 +60,9 @@ std::string shellQuoted(const std::string& text);
 char processState(int pid);
 // Neither gone nor a zombie.
 bool processRunning(int pid);
+// How many times the process left the processor (voluntary and not): it
+// grows whenever the process ran, so a stopped process that is continued
+// and stops again shows a new count, though its state is T before and after.
+unsigned long contextSwitches(int pid);
 
 }  // namespace orb::testing

@@ -1,5 +1,5 @@
 // The Windows programs in pipe mode under wine: every golden transcript of
-// both programs, through the window program (NAME.exe) and its console twin
+// every program, through the window program (NAME.exe) and its console twin
 // (NAME.com), must give the same bytes on standard output as on Linux, the
 // same line on standard error (the place numbers of a run-time error differ
 // between builds) and the same exit code.
@@ -85,6 +85,15 @@ std::vector<GoldenCase> goldenCases() {
             cases.push_back({std::string(WINDOWS_BUILD_DIR "/gibbsfit/GIBBSFIT") + suffix,
                              std::string(GIBBSFIT_GOLDEN_DIR "/") + name, exitCode, errorLineOf(exitCode)});
         }
+        // VECELEM's cases carry their standard error in <case>.err, as ELEMVEC's do.
+        for (const std::string& name : caseNames(VECELEM_GOLDEN_DIR)) {
+            const std::string base = std::string(VECELEM_GOLDEN_DIR "/") + name;
+            const std::string expectedErr = contentsOfFile(base + ".err");
+            const std::string lead = "Runtime error ";
+            const int exitCode =
+                expectedErr.compare(0, lead.size(), lead) == 0 ? std::stoi(expectedErr.substr(lead.size())) : 0;
+            cases.push_back({std::string(WINDOWS_BUILD_DIR "/vecelem/VECELEM") + suffix, base, exitCode, expectedErr});
+        }
     }
     return cases;
 }
@@ -121,6 +130,26 @@ TEST(WindowsPipe, CrLfLineEndsGiveTheSameTranscript) {
     const PipedRun run = session->runPiped(elemvecCom, input);
     EXPECT_EQ(run.out, contentsOfFile(goldenBase + ".out"));
     EXPECT_EQ(run.exitCode, 0);
+}
+
+// Answers files as Notepad and PowerShell write them: a byte-order mark,
+// then UTF-8 or UTF-16 LE, with CR LF line ends.
+TEST(WindowsPipe, AnswersFilesWithAByteOrderMarkGiveTheSameTranscript) {
+    std::string crLf;
+    for (const char c : contentsOfFile(goldenBase + ".in")) {
+        if (c == '\n') crLf += '\r';
+        crLf += c;
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : crLf) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    for (const std::string& input : {"\xEF\xBB\xBF" + crLf, utf16}) {
+        const PipedRun run = session->runPiped(elemvecCom, input);
+        EXPECT_EQ(run.out, contentsOfFile(goldenBase + ".out"));
+        EXPECT_EQ(run.exitCode, 0);
+    }
 }
 
 // Input from a file (ELEMVEC.com < answers.txt) rather than a pipe.

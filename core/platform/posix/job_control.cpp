@@ -51,11 +51,13 @@ private:
 };
 
 PreparedText restoreEscapes;
+PreparedText restoreInPlaceEscapes;  // the same without the cursor move
 PreparedText resumeEscapes;
 std::atomic<int> jobTerminalFd{-1};
 std::atomic<int> outputTerminalFd{-1};
 std::atomic<bool> handedBack{false};
 std::atomic<unsigned> continues{0};
+std::atomic<bool> repaintIsOwed{false};
 
 unsigned char keptInput[4096];
 std::atomic<std::size_t> keptLength{0};
@@ -73,6 +75,13 @@ bool ownsTerminal() noexcept {
     return foreground < 0 || foreground == ::getpgrp();
 }
 
+// Cursor below the screen, attributes, cursor shape, title; once the run
+// has continued, until it has drawn its screen again, nobody knows where the
+// screen is: the cursor stays where it is.
+void sendRestoreEscapes() noexcept {
+    (repaintIsOwed.load() ? restoreInPlaceEscapes : restoreEscapes).sendTo(outputTerminalFd.load());
+}
+
 // What was typed and not yet read: once the terminal is back in the user's
 // modes, the shell would read it.
 void keepPendingInput() noexcept {
@@ -83,6 +92,7 @@ void keepPendingInput() noexcept {
         if (::poll(&input, 1, 0) != 1 || (input.revents & POLLIN) == 0) break;
         const ssize_t count = ::read(fd, keptInput + length, sizeof keptInput - length);
         if (count <= 0) break;
+        undoLineEndTranslation(keptInput + length, static_cast<std::size_t>(count));
         length += static_cast<std::size_t>(count);
     }
     keptLength = length;
@@ -94,7 +104,7 @@ void keepPendingInput() noexcept {
 void handBackTerminal() noexcept {
     if (handedBack.load()) return;
     keepPendingInput();
-    restoreEscapes.sendTo(outputTerminalFd.load());
+    sendRestoreEscapes();
     restoreFoundModes();
     handedBack = true;
 }
@@ -132,6 +142,7 @@ void onStopSignal(int signo) {
     // far. When it did not come, nothing stopped: a stop signal does nothing
     // to a process group that no shell watches over (an orphaned one).
     if (continues.load() == before) {
+        repaintIsOwed = true;
         takeTerminalBack();
         noteViewChange();
     }
@@ -140,7 +151,19 @@ void onStopSignal(int signo) {
 void onContinue(int) {
     const SavedErrno keep;
     continues.fetch_add(1);
-    takeTerminalBack();
+    // Whatever the terminal showed while the process was stopped, it shows
+    // something else now.
+    repaintIsOwed = true;
+    if (ownsTerminal()) {
+        takeTerminalBack();
+    } else if (!handedBack.load()) {
+        // Stopped by SIGSTOP, which no handler sees, and continued in the
+        // background: the shell has the terminal and its modes now. The run
+        // leaves both alone, as if it had handed them back, and stops again
+        // as soon as it needs the terminal.
+        handOverFoundModes();
+        handedBack = true;
+    }
     noteViewChange();
 }
 
@@ -180,11 +203,23 @@ void installJobControlHandlers(int terminalFd, UndoStack& undo) noexcept {
 
 void setOutputTerminal(int fd) noexcept { outputTerminalFd = fd; }
 
-void setRestoreEscapes(std::string_view escapes) noexcept { restoreEscapes.set(escapes); }
+void setRestoreEscapes(std::string_view cursorMove, std::string_view modes) noexcept {
+    char text[8192];
+    const std::size_t moveLength = std::min(cursorMove.size(), sizeof text);
+    const std::size_t modesLength = std::min(modes.size(), sizeof text - moveLength);
+    std::memcpy(text, cursorMove.data(), moveLength);
+    std::memcpy(text + moveLength, modes.data(), modesLength);
+    restoreEscapes.set(std::string_view(text, moveLength + modesLength));
+    restoreInPlaceEscapes.set(modes);
+}
 
 void setResumeEscapes(std::string_view escapes) noexcept { resumeEscapes.set(escapes); }
 
 bool terminalHandedBack() noexcept { return handedBack.load(); }
+
+bool repaintOwed() noexcept { return repaintIsOwed.load(); }
+
+void repaintStarts() noexcept { repaintIsOwed = false; }
 
 void waitForTheTerminal() noexcept {
     if (!handedBack.load()) return;
@@ -222,7 +257,7 @@ StopsHeldForRead::~StopsHeldForRead() { ::sigprocmask(SIG_SETMASK, &previous_, n
 
 void restoreTerminalForExit() noexcept {
     if (handedBack.load()) return;
-    restoreEscapes.sendTo(outputTerminalFd.load());
+    sendRestoreEscapes();
     restoreFoundModes();
 }
 

@@ -6,7 +6,7 @@
 // cursor) and the console is told to draw everything again, since nobody
 // knows what the terminal shows after a stop. A process continued in the
 // background leaves the terminal alone until it is brought to the
-// foreground.
+// foreground, also after SIGSTOP, which it cannot see coming.
 //
 // The handlers do this themselves, with async-signal-safe calls only, over
 // state prepared in normal code, so the terminal is handed back at once,
@@ -30,16 +30,23 @@ namespace orb::posix {
 void installJobControlHandlers(int terminalFd, UndoStack& undo) noexcept;
 
 // The output terminal and what is sent to it: the escapes that put it back
-// (cursor below the screen, attributes, cursor shape, title) and those that
-// take it again after a stop (title, hidden cursor). Prepared in normal code,
-// sent by the handlers.
+// (the cursor moved below the screen, then attributes, cursor shape, title)
+// and those that take it again after a stop (title, hidden cursor). Prepared
+// in normal code, sent by the handlers; the cursor is not moved while a
+// repaint is owed.
 void setOutputTerminal(int fd) noexcept;
-void setRestoreEscapes(std::string_view escapes) noexcept;
+void setRestoreEscapes(std::string_view cursorMove, std::string_view modes) noexcept;
 void setResumeEscapes(std::string_view escapes) noexcept;
 
 // True from the moment the terminal was handed back until it is taken again:
 // the terminal is as the user had it, and nothing of the run may be drawn on it.
 bool terminalHandedBack() noexcept;
+
+// True from the moment the process continued after a stop (SIGCONT) until
+// the output starts to draw its whole screen again: until then nobody knows
+// what the terminal shows, and a run that ends moves nothing on it.
+bool repaintOwed() noexcept;
+void repaintStarts() noexcept;
 
 // For a run that would draw while its terminal is handed back: in the
 // background, the process stops as the terminal driver stops a background

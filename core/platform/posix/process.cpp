@@ -8,11 +8,13 @@
 #include <cstdlib>
 
 #include "platform/posix/descriptors.hpp"
+#include "platform/posix/terminal_output.hpp"
 
 namespace orb::platform {
 
 void writeErrorLine(std::string_view line) noexcept {
-    std::string text(line);
+    std::string text(posix::closingNoteLead());
+    text += line;
     text += '\n';
     posix::writeAll(STDERR_FILENO, text);
 }

@@ -1,8 +1,10 @@
 #include "platform/posix/raw_mode.hpp"
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -20,7 +22,11 @@ std::atomic<int> rawFd{-1};
 std::atomic<bool> outputProcessingOff{false};
 // The terminal has its found modes again (the process stopped or is dying).
 std::atomic<bool> foundModesBack{false};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+// Bytes typed before raw mode was entered, which the found modes turned from
+// CR into LF as they came (ICRNL), not yet read.
+std::atomic<std::size_t> translatedBytes{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<std::size_t>::is_always_lock_free,
               "read from signal handlers");
 
 termios rawModesFrom(const termios& modes, bool outputToo) noexcept {
@@ -32,6 +38,15 @@ termios rawModesFrom(const termios& modes, bool outputToo) noexcept {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return raw;
+}
+
+// Right after raw mode is set, everything waiting was typed before it.
+void countTranslatedBytes(int fd) noexcept {
+    int waiting = 0;
+    const bool translated = (foundModes.c_iflag & ICRNL) != 0 && (foundModes.c_iflag & IGNCR) == 0;
+    translatedBytes = translated && ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0
+                          ? static_cast<std::size_t>(waiting)
+                          : 0;
 }
 
 void leaveRawMode() noexcept {
@@ -64,6 +79,7 @@ void enterRawMode(int fd, bool outputToo, UndoStack& undo) noexcept {
         return;
     }
     foundModesBack = false;
+    countTranslatedBytes(fd);
     undo.push(leaveRawMode);
 }
 
@@ -76,6 +92,10 @@ void restoreFoundModes() noexcept {
     foundModesBack = true;
 }
 
+void handOverFoundModes() noexcept {
+    if (rawFd.load() >= 0) foundModesBack = true;
+}
+
 void reapplyRawModes(bool rereadFound) noexcept {
     const int fd = rawFd.load();
     if (fd < 0) return;
@@ -84,7 +104,18 @@ void reapplyRawModes(bool rereadFound) noexcept {
         foundModes = now;
         rawModes = rawModesFrom(now, outputProcessingOff.load());
     }
-    if (::tcsetattr(fd, TCSADRAIN, &rawModes) == 0) foundModesBack = false;
+    if (::tcsetattr(fd, TCSADRAIN, &rawModes) == 0) {
+        foundModesBack = false;
+        countTranslatedBytes(fd);
+    }
+}
+
+void undoLineEndTranslation(unsigned char* bytes, std::size_t count) noexcept {
+    const std::size_t translated = std::min(count, translatedBytes.load());
+    for (std::size_t i = 0; i < translated; ++i) {
+        if (bytes[i] == '\n') bytes[i] = '\r';
+    }
+    translatedBytes -= translated;
 }
 
 }  // namespace orb::posix

@@ -45,11 +45,12 @@ void onFatalSignal(int signo) {
     ::raise(signo);  // SA_RESETHAND put the default action back: die of it
 }
 
-// Signals whose default ends the process quietly (SIGQUIT's with a core dump
-// besides, which a user who sends it from outside does not want here); the
+// Signals whose default ends the process quietly, or with a core dump that
+// nobody wants here (SIGQUIT from outside, SIGXCPU from a CPU time limit); the
 // console ends the run instead, so the terminal and the transcript are finished.
 std::vector<int> endSignals() {
-    std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF};
+    std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 #ifdef SIGPOLL
     signals.push_back(SIGPOLL);
 #endif
@@ -111,7 +112,7 @@ void installFatalSignalHandlers() noexcept {
     sigemptyset(&action.sa_mask);
     for (const int signo : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigaddset(&action.sa_mask, signo);
     action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (const int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU}) {
+    for (const int signo : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) {
         ::sigaction(signo, &action, nullptr);
     }
 }

@@ -17,18 +17,18 @@ class UndoStack;
 namespace orb::posix {
 
 // Every signal whose default is to end the process quietly (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF and those
-// the platform adds) notes that the run must end; SIGWINCH that the size
+// SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU and
+// those the platform adds) notes that the run must end; SIGWINCH that the size
 // changed. Each also wakes a waiting waitForInput. A signal found ignored
 // (nohup, a background command of a script) or with a handler of someone
 // else's is left as it is. SIGPIPE and SIGXFSZ are ignored, so a write to a
-// closed pipe or past the file size limit fails like a write to a full disk.
-// The dispositions found are put back by the undo stack.
+// closed pipe or past the file size limit fails like a write to a full disk,
+// and the same signals sent from outside do nothing. The dispositions found
+// are put back by the undo stack.
 void installSignalHandlers(UndoStack& undo) noexcept;
 
-// On a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS,
-// SIGXCPU): put the terminal back as at the end of a run, then die of the
-// same signal.
+// On a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS): put
+// the terminal back as at the end of a run, then die of the same signal.
 void installFatalSignalHandlers() noexcept;
 
 // The signal that asks the run to end (0 when none came).

@@ -3,6 +3,7 @@
 #include "console/keys.hpp"
 #include "platform/posix/descriptors.hpp"
 #include "platform/posix/job_control.hpp"
+#include "platform/posix/raw_mode.hpp"
 #include "platform/posix/signals.hpp"
 
 namespace orb::posix {
@@ -69,6 +70,7 @@ void TerminalInput::readBytes() {
                 decoded_.push_back({ConsoleEvent::Kind::endRequested});
                 return;
             }
+            undoLineEndTranslation(bytes, count);
         }
     }
     for (std::size_t i = 0; i < count; ++i) {

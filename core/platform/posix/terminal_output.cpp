@@ -1,5 +1,7 @@
 #include "platform/posix/terminal_output.hpp"
 
+#include <unistd.h>
+
 #include "console/undo_stack.hpp"
 #include "platform/posix/descriptors.hpp"
 #include "platform/posix/job_control.hpp"
@@ -23,7 +25,12 @@ std::string titleEscape(std::string text) {
     return "\x1b]2;" + text + "\x1b\\";
 }
 
+// Set once the run ends with the cursor left where somebody else put it.
+bool closingNoteOnANewLine = false;
+
 }  // namespace
+
+std::string_view closingNoteLead() noexcept { return closingNoteOnANewLine ? "\n" : ""; }
 
 void TerminalOutput::open(const Screen& screen, UndoStack& undo) {
     renderer_.setSize(terminalSizeOf(fd_).value_or(TerminalSize{}));
@@ -48,8 +55,13 @@ bool TerminalOutput::show(const Screen& screen, bool cursorShown) {
     // While the error box is up the screen does not change, and an update
     // would draw the cells under the box again.
     if (!boxMessage_) {
+        // After a stop, what is drawn is the whole screen, not what changed.
+        if (repaintOwed()) {
+            repaintStarts();
+            renderer_.setSize(terminalSizeOf(fd_).value_or(renderer_.size()));
+        }
         pending_ += renderer_.update(screen);
-        setRestoreEscapes(renderer_.cursorBelowContent(screen) + std::string(restoreTerminal));
+        setRestoreEscapes(renderer_.cursorBelowContent(screen), restoreTerminal);
     }
     if (cursorShown && !cursorShown_ && !boxMessage_) {
         pending_ += showUnderlineCursor;
@@ -61,6 +73,7 @@ bool TerminalOutput::show(const Screen& screen, bool cursorShown) {
 bool TerminalOutput::redraw(const Screen& screen) {
     // A new size makes the next update a repaint of everything: after a
     // resize, or a stop, what the terminal shows is not known.
+    repaintStarts();
     renderer_.setSize(terminalSizeOf(fd_).value_or(renderer_.size()));
     pending_ += renderer_.update(screen);
     if (boxMessage_) pending_ += renderer_.messageBox(*boxMessage_);
@@ -77,15 +90,22 @@ void TerminalOutput::hideErrorBox(const Screen&) { boxMessage_.reset(); }
 
 void TerminalOutput::close(const Screen& screen) {
     closing_ = true;
-    pending_ += renderer_.update(screen);
-    pending_ += renderer_.cursorBelowContent(screen);
+    if (terminalHandedBack() || repaintOwed()) {
+        // Stopped and not drawn again since: the terminal shows the shell's
+        // lines, and the cursor stays where the shell left it, wherever that
+        // is in its line.
+        if (sameTerminal(STDERR_FILENO, fd_)) closingNoteOnANewLine = true;
+    } else {
+        pending_ += renderer_.update(screen);
+        pending_ += renderer_.cursorBelowContent(screen);
+    }
     flush();
 }
 
 void TerminalOutput::restore() {
     pending_ += restoreTerminal;
     flush();
-    setRestoreEscapes("");
+    setRestoreEscapes("", "");
     setResumeEscapes("");
 }
 

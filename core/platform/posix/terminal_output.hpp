@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/backend.hpp"
 #include "console/vt/vt_renderer.hpp"
@@ -37,5 +38,11 @@ private:
     bool closing_ = false;  // the run ends: the last writes
     bool gone_ = false;  // a write failed: nobody reads the terminal any more
 };
+
+// What the closing note (written to standard error once the terminal is put
+// back) starts with: a line end when standard error is the terminal and the
+// run ended with the cursor where the shell left it, so the note is on a line
+// of its own; nothing otherwise.
+std::string_view closingNoteLead() noexcept;
 
 }  // namespace orb::posix
