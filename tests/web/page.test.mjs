@@ -193,6 +193,7 @@ describe('the page', () => {
     await waitForState(page, ['waiting']);
     assert.equal(await page.title(), 'GIBBSFIT');
     assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('xterm-helper-textarea')), true);
+    await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('Mu='));
     const rows = await screenRows(page);
     assert.equal(rows[0], "     Donnez la constante de gravitation Mu de l'astre, en km3s-2");
     assert.equal(rows[1], '      Mu=');
@@ -212,8 +213,8 @@ describe('the page', () => {
     await page.keyboard.type('x');
     await page.keyboard.press('Enter');
     await waitForState(page, ['waiting']);
-    const rows = await screenRows(page);
-    assert.ok(rows.some((row) => row.includes('Runtime error 106 at')), rows.join('\n'));
+    // The terminal draws the box in the next frame.
+    await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('Runtime error 106 at'));
     await page.keyboard.press('Escape');
     await waitForState(page, ['ended']);
     assert.equal((await screenRows(page))[4], '   Demi grand-axe en KM >>>>>   a= x');
@@ -265,6 +266,7 @@ describe('the page', () => {
     const { page, close } = await openPage('?program=ELEMVEC');
     await typeLines(page, ['7000']);
     await waitForState(page, ['waiting']);
+    await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('Excentricite'));
     const before = await screenRows(page);
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyC');
@@ -293,6 +295,7 @@ describe('the page', () => {
     await typeLines(page, ['1', '1', '0', '0', '1', '0', '0']);  // two equal positions: D is zero
     await typeLines(page, ['0', '1', '0']);
     await waitForState(page, ['waiting']);
+    await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('[ OK ]'));
     const boxed = await screenRows(page);
     assert.ok(boxed.some((row) => /Runtime error 200 at [0-9A-F]{4}:[0-9A-F]{4}\./.test(row)), boxed.join('\n'));
     assert.ok(boxed.some((row) => row.includes('[ OK ]')));
@@ -321,6 +324,7 @@ describe('the page', () => {
       if (run === 1) {
         await page.click('#rerun');
         await waitForState(page, ['waiting']);
+        await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('Mu='));
         assert.equal(await page.$eval('#rerun', (button) => button.hidden), true);
         assert.deepEqual((await screenRows(page)).slice(2), Array(23).fill(''));
         assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('xterm-helper-textarea')), true);
