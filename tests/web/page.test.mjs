@@ -324,7 +324,7 @@ describe('the page', () => {
       if (run === 1) {
         await page.click('#rerun');
         await waitForState(page, ['waiting']);
-        await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('Mu='));
+        await page.waitForFunction(() => !document.querySelector('#console .xterm-rows').textContent.includes('Vecteur'));
         assert.equal(await page.$eval('#rerun', (button) => button.hidden), true);
         assert.deepEqual((await screenRows(page)).slice(2), Array(23).fill(''));
         assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('xterm-helper-textarea')), true);
