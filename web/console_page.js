@@ -32,11 +32,44 @@
     fontSize: largestFontSize,
     theme: themeNow(),
   });
-  // Where a run's screen bytes and bells go. What the page's first run has
-  // written already goes to the terminal before it opens, so that its first
-  // frame can show it.
-  const screen = { write: (bytes) => terminal.write(bytes), bell: () => ringBell() };
-  window.orbRuns.firstRun?.showOn(screen);
+  // The page's other scripts follow the runs through two events on the
+  // document: orb-run ({program, state: 'start' | 'end', exitCode}) and
+  // orb-transcript ({program, text}: the whole transcript of the run so far,
+  // each time it grows). Events of a run started while the page is still
+  // being read wait until it has been read, so that every script sees them.
+  const heldEvents = [];
+  function announce(type, detail) {
+    if (document.readyState === 'loading') {
+      if (heldEvents.push([type, detail]) === 1) {
+        document.addEventListener('DOMContentLoaded', () => {
+          for (const [heldType, heldDetail] of heldEvents.splice(0)) announce(heldType, heldDetail);
+        }, { once: true });
+      }
+      return;
+    }
+    document.dispatchEvent(new CustomEvent(type, { detail }));
+  }
+
+  const runLog = new window.OrbRunLog(document.getElementById('run-log'));
+
+  // Where a run's screen bytes, bells and transcript go.
+  const screenFor = (run) => ({
+    write: (bytes) => terminal.write(bytes),
+    bell: () => ringBell(),
+    transcribed: (added, whole) => {
+      runLog.add(added);
+      announce('orb-transcript', { program: run.program, text: whole });
+    },
+    changed: () => {},
+  });
+  function showRun(run) {
+    runLog.clear();
+    announce('orb-run', { program: run.program, state: 'start', exitCode: null });
+    run.showOn(screenFor(run));
+  }
+  // What the page's first run has written already goes to the terminal
+  // before it opens, so that its first frame can show it.
+  if (window.orbRuns.firstRun) showRun(window.orbRuns.firstRun);
   terminal.open(consoleElement);
   darkScheme.addEventListener('change', () => { terminal.options.theme = themeNow(); });
 
@@ -101,10 +134,11 @@
     terminal.options.disableStdin = false;
     setStatus(`${run.program} en cours`);
     terminal.focus();
-    run.showOn(screen);
+    if (!run.screen) showRun(run);
     return run.ended.then(async (summary) => {
       current = null;
       await drawn();
+      announce('orb-run', { program: run.program, state: 'end', exitCode: run.exitCode });
       terminal.options.disableStdin = true;
       consoleElement.dataset.state = 'ended';
       setStatus(summary);

@@ -53,8 +53,13 @@ window.orbRuns = (() => {
   class Run {
     constructor(program) {
       this.program = program;
-      this.screen = null;  // where the screen bytes go: { write(bytes), bell() }
+      // Where the screen bytes go: { write(bytes), bell(), transcribed(added, whole),
+      // changed(run) }.
+      this.screen = null;
       this.held = [];      // the bytes written before there was one
+      this.transcript = '';  // the run so far as linear text, as a pipe transcript has it
+      this.reading = null;   // what the run reads next: 'line' or 'key'
+      this.errorMessage = '';  // the error box's message while the box is up
       this.pieces = [];    // what each key or paste typed, as UTF-8 bytes
       this.position = 0;
       this.endWanted = false;
@@ -71,6 +76,15 @@ window.orbRuns = (() => {
           setState('waiting');
         }),
         bell: () => this.screen?.bell(),
+        transcript: (text) => {
+          this.transcript += text;
+          this.screen?.transcribed(text, this.transcript);
+        },
+        reading: (what) => { this.reading = what; },
+        errorBox: (message) => {
+          this.errorMessage = message;
+          this.screen?.changed(this);
+        },
         setTitle: (title) => { document.title = title || pageTitle; },
         note: (text) => { this.note = text; },
         exit: (code) => { this.exitCode = code; },
@@ -101,6 +115,7 @@ window.orbRuns = (() => {
       this.screen = screen;
       for (const bytes of this.held) screen.write(bytes);
       this.held = [];
+      if (this.transcript) screen.transcribed(this.transcript, this.transcript);
     }
 
     typed(text) {

@@ -74,6 +74,11 @@ public:
     // Draw everything again (after a viewChanged event). False as for show.
     virtual bool redraw(const Screen& screen) = 0;
 
+    // The program is about to read an answer (a line) or a single key. A page
+    // tells its user which one is awaited; other outputs have nothing to do.
+    enum class Reading { line, key };
+    virtual void reading(Reading /*what*/) {}
+
     // How the run-time error message reaches the user:
     //   none:  not on the screen (a pipe): only the closing note carries it.
     //   drawn: a box over the screen, taken away by the console once a key

@@ -22,6 +22,7 @@ void Console::write(std::string_view codes) {
 
 std::string Console::readWord() {
     start();
+    backend_.output->reading(ConsoleOutput::Reading::line);
     std::optional<std::string> word = lineInput_.readWordAndDropLine();
     show(false);
     if (!word) end(userBreakExitCode, "end of input");
@@ -30,6 +31,7 @@ std::string Console::readWord() {
 
 unsigned char Console::readKey() {
     start();
+    backend_.output->reading(ConsoleOutput::Reading::key);
     const std::optional<unsigned char> key = nextKey();
     show(false);
     return key.value_or(keys::enter);  // at the end of piped input: at once

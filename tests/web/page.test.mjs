@@ -35,6 +35,7 @@ async function openPage(query = '', { viewport = { width: 1100, height: 900 }, s
   await page.setOfflineMode(true);
   await page.setViewport(viewport);
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+  await page.evaluateOnNewDocument(recordRunEvents);
   await page.goto(pageUrl(query), { waitUntil: 'load' });
   return {
     page,
@@ -46,6 +47,21 @@ async function openPage(query = '', { viewport = { width: 1100, height: 900 }, s
     },
   };
 }
+
+// The page's run events, as another script of the page sees them:
+// window.__runEvents lists every orb-run, window.__transcript is the text of
+// the last orb-transcript.
+function recordRunEvents() {
+  window.__runEvents = [];
+  window.__transcript = null;
+  document.addEventListener('orb-run', (event) => window.__runEvents.push(event.detail));
+  document.addEventListener('orb-transcript', (event) => {
+    window.__transcript = event.detail;
+  });
+}
+
+// The lines of the page's log (role="log"): the run as linear text.
+const logLines = (page) => page.$$eval('#run-log > div', (lines) => lines.map((line) => line.textContent));
 
 // Each line typed, then Enter, as a user would.
 async function typeLines(page, lines) {
@@ -128,6 +144,15 @@ describe('golden transcripts typed into the page', () => {
       const expected = goldenScreen(golden.transcript, endsAfterLineEnd);
       assert.deepEqual(await rowsOnceEqual(page, expected), expected);
       assert.match(await statusText(page), expectedStatus(golden.program, golden.exitCode));
+      // The run as linear text: the pipe transcript, to the page's log and to
+      // the page's other scripts.
+      assert.deepEqual(await page.evaluate(() => window.__transcript),
+                       { program: golden.program, text: golden.transcript });
+      assert.deepEqual(await logLines(page), linesOf(golden.transcript));
+      assert.deepEqual(await page.evaluate(() => window.__runEvents), [
+        { program: golden.program, state: 'start', exitCode: null },
+        { program: golden.program, state: 'end', exitCode: golden.exitCode },
+      ]);
       await close();
     });
   }

@@ -16,6 +16,13 @@ EM_JS(int, orb_page_program_name, (char* buffer, int size), {
     return stringToUTF8(Module["orbHost"]["programName"], buffer, size);
 });
 EM_JS(void, orb_page_show_note, (const char* note), { Module["orbHost"]["note"](UTF8ToString(note)); });
+EM_JS(void, orb_page_add_to_transcript, (const char* text, int length), {
+    Module["orbHost"]["transcript"](UTF8ToString(text, length));
+});
+EM_JS(void, orb_page_show_error_message, (const char* message), {
+    Module["orbHost"]["errorBox"](UTF8ToString(message));
+});
+EM_JS(void, orb_page_tell_reading, (int reading), { Module["orbHost"]["reading"](reading ? "key" : "line"); });
 // The exception takes the module's stack down to the page's call of the
 // program, which knows from the host that the run has ended.
 EM_JS(void, orb_page_end_run, (int code), {
@@ -45,6 +52,15 @@ std::string programName() {
 }
 
 void showNote(const std::string& note) { orb_page_show_note(note.c_str()); }
+
+void addToTranscript(std::string_view utf8) {
+    if (utf8.empty()) return;
+    orb_page_add_to_transcript(utf8.data(), static_cast<int>(utf8.size()));
+}
+
+void showErrorMessage(const std::string& message) { orb_page_show_error_message(message.c_str()); }
+
+void tellReading(Reading reading) { orb_page_tell_reading(static_cast<int>(reading)); }
 
 void endRun(int code) {
     orb_page_end_run(code);

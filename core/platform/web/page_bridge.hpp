@@ -28,6 +28,16 @@ void setTitle(const std::string& title);
 std::string programName();
 // A line for the page's status line: the run-time error message.
 void showNote(const std::string& note);
+// The run as linear text, as a pipe transcript has it (UTF-8, "\n" line
+// ends, "\b \b" for a backspace): each piece as it is written, for the
+// page's log that screen readers read.
+void addToTranscript(std::string_view utf8);
+// The error box's message while the box is up, for the page to announce; an
+// empty message when it has gone.
+void showErrorMessage(const std::string& message);
+// What the program waits for at its next read: an answer (a line) or a key.
+enum class Reading { line = 0, key = 1 };
+void tellReading(Reading reading);
 // Hands the exit code to the page and leaves the module for good.
 [[noreturn]] void endRun(int code);
 

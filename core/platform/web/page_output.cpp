@@ -1,5 +1,6 @@
 #include "platform/web/page_output.hpp"
 
+#include "console/transcript.hpp"
 #include "platform/process.hpp"
 #include "platform/web/page_bridge.hpp"
 
@@ -19,8 +20,9 @@ void PageOutput::open(const Screen& screen, UndoStack&) {
     flush();
 }
 
-void PageOutput::wrote(unsigned char, const WriteEffect& effect) {
+void PageOutput::wrote(unsigned char code, const WriteEffect& effect) {
     if (effect.rang) bellRung_ = true;
+    appendTranscriptOf(code, effect, transcript_);
 }
 
 bool PageOutput::show(const Screen& screen, bool cursorShown) {
@@ -46,12 +48,20 @@ bool PageOutput::redraw(const Screen& screen) {
     return true;
 }
 
+void PageOutput::reading(Reading what) {
+    tellReading(what == Reading::key ? web::Reading::key : web::Reading::line);
+}
+
 void PageOutput::showErrorBox(std::string_view message) {
     boxMessage_ = std::string(message);
     pending_ += renderer_.messageBox(message);
+    showErrorMessage(*boxMessage_);
 }
 
-void PageOutput::hideErrorBox(const Screen&) { boxMessage_.reset(); }
+void PageOutput::hideErrorBox(const Screen&) {
+    boxMessage_.reset();
+    showErrorMessage("");
+}
 
 void PageOutput::turnInactive(const Screen&) {
     inactive_ = true;
@@ -59,6 +69,7 @@ void PageOutput::turnInactive(const Screen&) {
 }
 
 void PageOutput::close(const Screen& screen) {
+    transcript_ += transcriptEnding(screen);
     pending_ += renderer_.update(screen);
     pending_ += hideCursor;
     cursorShown_ = false;
@@ -69,8 +80,12 @@ void PageOutput::close(const Screen& screen) {
 }
 
 void PageOutput::flush() {
+    // The screen first, then the same writes as text: the page shows and
+    // announces them in the same frame.
     writeToTerminal(pending_);
     pending_.clear();
+    addToTranscript(transcript_);
+    transcript_.clear();
     if (bellRung_) ringBell();  // one sound or flash for the bells of one update
     bellRung_ = false;
 }

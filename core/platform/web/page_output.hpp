@@ -1,6 +1,8 @@
 // The screen drawn in the page's terminal (xterm.js, 80 × 25): the same VT
 // renderer and error box as on a terminal, the document's title while the
-// program runs, and the last screen left in place when the run ends.
+// program runs, and the last screen left in place when the run ends. The
+// same writes also go to the page as a pipe transcript would have them, for
+// the page's log that screen readers read.
 #pragma once
 
 #include <optional>
@@ -17,6 +19,7 @@ public:
     void wrote(unsigned char code, const WriteEffect& effect) override;
     bool show(const Screen& screen, bool cursorShown) override;
     bool redraw(const Screen& screen) override;
+    void reading(Reading what) override;
     ErrorBox errorBox() const override { return ErrorBox::drawn; }
     void showErrorBox(std::string_view message) override;
     void hideErrorBox(const Screen& screen) override;
@@ -27,7 +30,8 @@ private:
     void flush();
 
     VtRenderer renderer_;
-    std::string pending_;
+    std::string pending_;     // terminal bytes not yet handed to the page
+    std::string transcript_;  // transcript text not yet handed to the page
     std::optional<std::string> boxMessage_;
     bool bellRung_ = false;
     bool cursorShown_ = false;
