@@ -187,6 +187,11 @@
     const farthest = Math.max(...placed.map((point) => point.distance));
     const perigeeDistance = p / (1 + e);
     const reach = 2 * Math.max(farthest, perigeeDistance);
+    // The arrows' scale, the same in both views: a round number of km for
+    // each km/s, so that the arrow is about a quarter of the orbit's size.
+    const speed = norm(velocity.v);
+    const orbitSize = e < 1 ? 2 * p / (1 - e * e) : reach;
+    const kmPerKms = speed > 0 ? roundLength((0.25 * orbitSize) / speed) : null;
     const W = frame.W;
     const sinInclination = Math.hypot(W[0], W[1]);
     return {
@@ -205,7 +210,8 @@
       nodeLongitude: sinInclination >= negligible ? turnDegrees(Math.atan2(W[0], -W[1])) : null,
       body: isEarth(mu) ? { name: 'Terre', radius: earthRadius } : null,
       points: placed,
-      velocity: { ...velocity, plane: inPlane(velocity.v), speed: norm(velocity.v) },
+      velocity: { ...velocity, plane: inPlane(velocity.v), speed },
+      kmPerKms,
     };
   }
 
@@ -235,11 +241,6 @@
     return [point[0] + (distance * dx) / length, point[1] + (distance * dy) / length];
   }
 
-  // The velocity arrows' scale: a round number of km drawn for each km/s, so
-  // that the arrow is about a quarter of the orbit's size.
-  function velocityScale(model, size) {
-    return model.velocity.speed > 0 ? roundLength((0.25 * size) / model.velocity.speed) : null;
-  }
 
   const planeWidth = 400;
   const planeMargin = 30;
@@ -253,9 +254,7 @@
     const orbit = conicPoints(model.p, model.e, model.reach);
     const extent = [...orbit, ...model.points.map((point) => point.plane)];
     if (model.body) extent.push([-model.body.radius, -model.body.radius], [model.body.radius, model.body.radius]);
-    const span = (values) => Math.max(...values) - Math.min(...values);
-    const orbitSize = Math.max(span(extent.map((q) => q[0])), span(extent.map((q) => q[1])));
-    const kmPerKms = velocityScale(model, orbitSize);
+    const { kmPerKms } = model;
     const from = model.points[model.velocity.at].plane;
     const tip = kmPerKms ? [from[0] + kmPerKms * model.velocity.plane[0], from[1] + kmPerKms * model.velocity.plane[1]] : from;
     extent.push(tip);
@@ -277,10 +276,10 @@
     const at = ([x, y]) => [xOffset + (x - xMin) * unitsPerKm, yOffset + (yMax - y) * unitsPerKm];
 
     const focus = at([0, 0]);
-    const mark = (distanceKm, label, side) => ({ point: at([distanceKm, 0]), label, labelAt: at([distanceKm, 0]), side });
-    const marks = [mark(model.perigeeDistance, 'périgée', 'right')];
+    const mark = (distanceKm, label, side) => ({ point: at([distanceKm, 0]), label, side });
+    const marks = [mark(model.perigeeDistance, 'périgée', 'below')];
     if (model.e < 1) {
-      marks.push(mark(-model.apogeeDistance, 'apogée', 'left'));
+      marks.push(mark(-model.apogeeDistance, 'apogée', 'below'));
       if (model.e >= negligible) marks.push(mark(model.perigeeDistance - model.semiMajorAxis, 'centre', 'below'));
     }
     const barKm = roundLength(0.3 * (width - 2 * planeMargin) / unitsPerKm);
@@ -308,7 +307,14 @@
 
   const spaceSize = 400;
   const spaceMargin = 26;
-  const firstView = Object.freeze({ azimuth: 40, elevation: 25 });  // degrees
+  // The first view of an orbit: from 25° above the equatorial plane, turned
+  // so that the line from the focus to perigee runs to the right, as in the
+  // plane view (degrees).
+  function firstView(model) {
+    const { P } = model.frame;
+    const toPerigee = Math.hypot(P[0], P[1]) > negligible ? degrees(Math.atan2(P[1], P[0])) : 90;
+    return { azimuth: (Math.round(toPerigee - 90) + 360) % 360, elevation: 25 };
+  }
 
   // Turns a view by degrees of azimuth and elevation, the elevation kept
   // between straight below and straight above.
@@ -322,7 +328,7 @@
   // azimuth and elevation (degrees, from the x axis toward y, and above the
   // equatorial plane), laid out in a square picture spaceSize wide. The
   // scale does not depend on the view, so turning it keeps the sizes.
-  function spaceScene(model, view = firstView) {
+  function spaceScene(model, view = firstView(model)) {
     const { P, Q, W } = model.frame;
     const inSpace = ([x, y]) => add(scale(x, P), scale(y, Q));
     const orbit = conicPoints(model.p, model.e, model.reach, 240).map(inSpace);
@@ -330,7 +336,7 @@
     const radius = Math.max(...orbit.map(norm), ...model.points.map((point) => norm(point.r)), bodyRadius);
     const equator = 1.1 * radius;
     const axis = 1.3 * radius;
-    const kmPerKms = velocityScale(model, 2 * radius);
+    const { kmPerKms } = model;
     const start = model.points[model.velocity.at].r;
     const tip = kmPerKms ? add(start, scale(kmPerKms, model.velocity.v)) : start;
     const reachKm = Math.max(axis * 1.08, norm(tip));

@@ -190,7 +190,7 @@
   section.setAttribute('aria-labelledby', 'orbit-picture-title');
 
   let model = null;
-  let view = geometry.firstView;
+  let view = null;
   let program = null;
 
   function showSpace() {
@@ -203,7 +203,7 @@
     const drawn = geometry.orbitFromResults(printed);
     if (!drawn) return;
     model = drawn;
-    view = geometry.firstView;
+    view = geometry.firstView(model);
     const scene = geometry.planeScene(model);
     drawPlane(plane, scene);
     plane.setAttribute('aria-label', planeDescription(model, scene));
@@ -247,7 +247,7 @@
   space.addEventListener('pointercancel', endDrag);
   resetButton.addEventListener('click', () => {
     if (!model) return;
-    view = geometry.firstView;
+    view = geometry.firstView(model);
     showSpace();
   });
   saveButton.addEventListener('click', () => {

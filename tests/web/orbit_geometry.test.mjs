@@ -307,8 +307,8 @@ describe('the views', () => {
   });
 
   test('space: every view turns the drawing but keeps its scale; elevation stays within ±90°', () => {
-    const first = geometry.spaceScene(model, geometry.firstView);
-    const turned = geometry.spaceScene(model, geometry.turnedView(geometry.firstView, 30, -10));
+    const first = geometry.spaceScene(model);
+    const turned = geometry.spaceScene(model, geometry.turnedView(geometry.firstView(model), 30, -10));
     assert.notDeepEqual(first.orbit, turned.orbit);
     assert.equal(first.body.radius, turned.body.radius);
     assert.deepEqual(geometry.turnedView({ azimuth: 350, elevation: 85 }, 20, 20), { azimuth: 10, elevation: 90 });
