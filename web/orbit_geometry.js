@@ -307,13 +307,13 @@
 
   const spaceSize = 400;
   const spaceMargin = 26;
-  // The first view of an orbit: from 25° above the equatorial plane, turned
+  // The first view of an orbit: from 30° above the equatorial plane, turned
   // so that the line from the focus to perigee runs to the right, as in the
   // plane view (degrees).
   function firstView(model) {
     const { P } = model.frame;
     const toPerigee = Math.hypot(P[0], P[1]) > negligible ? degrees(Math.atan2(P[1], P[0])) : 90;
-    return { azimuth: (Math.round(toPerigee - 90) + 360) % 360, elevation: 25 };
+    return { azimuth: (Math.round(toPerigee - 90) + 360) % 360, elevation: 30 };
   }
 
   // Turns a view by degrees of azimuth and elevation, the elevation kept
@@ -322,6 +322,30 @@
     const azimuth = (((view.azimuth + azimuthStep) % 360) + 360) % 360;
     const elevation = Math.max(-90, Math.min(90, view.elevation + elevationStep));
     return { azimuth, elevation };
+  }
+
+  // The orbit cut where it crosses the equatorial plane into the pieces on
+  // the viewer's side of that plane and those beyond it, each a list of
+  // points (the crossings included, so that the pieces join).
+  function piecesBySide(points, closed, viewerSide) {
+    const loop = closed ? [...points, points[0]] : points;
+    const size = Math.max(...loop.map(norm));
+    const near = (point) => point[2] * viewerSide >= -1e-9 * size;
+    const pieces = [];
+    let piece = { near: near(loop[0]), points: [loop[0]] };
+    for (let k = 1; k < loop.length; ++k) {
+      const [a, b] = [loop[k - 1], loop[k]];
+      if (near(b) !== piece.near) {
+        const t = a[2] / (a[2] - b[2]);
+        const crossing = add(a, scale(t, sub(b, a)));
+        piece.points.push(crossing);
+        pieces.push(piece);
+        piece = { near: near(b), points: [crossing] };
+      }
+      piece.points.push(b);
+    }
+    pieces.push(piece);
+    return pieces;
   }
 
   // The orbit in space, in an orthographic view from the direction of
@@ -334,8 +358,8 @@
     const orbit = conicPoints(model.p, model.e, model.reach, 240).map(inSpace);
     const bodyRadius = model.body ? model.body.radius : 0;
     const radius = Math.max(...orbit.map(norm), ...model.points.map((point) => norm(point.r)), bodyRadius);
-    const equator = 1.1 * radius;
-    const axis = 1.3 * radius;
+    const equator = 1.05 * radius;
+    const axis = 1.2 * radius;
     const { kmPerKms } = model;
     const start = model.points[model.velocity.at].r;
     const tip = kmPerKms ? add(start, scale(kmPerKms, model.velocity.v)) : start;
@@ -375,14 +399,17 @@
       };
     }
     const velocityArrow = arrow(at(start), at(tip), 9);
+    const pieces = piecesBySide(orbit, model.e < 1, view.elevation >= 0 ? 1 : -1);
+    const projected = (near) => pieces.filter((piece) => piece.near === near).map((piece) => piece.points.map(at));
     return {
       width: spaceSize,
       height: spaceSize,
       view,
       equator: circle,
       axes,
-      orbit: orbit.map(at),
-      closed: model.e < 1,
+      // Drawn before the equatorial plane, the orbit beyond it shows through it.
+      orbitBeyond: projected(false),
+      orbitNear: projected(true),
       body: { centre, radius: model.body ? model.body.radius * unitsPerKm : smallBody, toScale: !!model.body },
       nodes,
       points: model.points.map((point) => ({

@@ -85,6 +85,7 @@
     svg.replaceChildren();
     svg.setAttribute('viewBox', `0 0 ${scene.width} ${scene.height}`);
     svg.append(element('rect', { class: 'backdrop', x: 0, y: 0, width: scene.width, height: scene.height }));
+    for (const piece of scene.orbitBeyond) svg.append(element('path', { class: 'orbit beyond', d: pathOf(piece, false) }));
     svg.append(element('polygon', { class: 'equator', points: polygonOf(scene.equator) }));
     for (const axis of scene.axes) {
       svg.append(element('line', { class: 'axis', x1: axis.from[0], y1: axis.from[1], x2: axis.to[0], y2: axis.to[1] }));
@@ -97,7 +98,7 @@
     }
     svg.append(element('circle', { class: scene.body.toScale ? 'body earth' : 'body', cx: scene.body.centre[0],
                                    cy: scene.body.centre[1], r: scene.body.radius }));
-    svg.append(element('path', { class: 'orbit', d: pathOf(scene.orbit, scene.closed) }));
+    for (const piece of scene.orbitNear) svg.append(element('path', { class: 'orbit', d: pathOf(piece, false) }));
     if (scene.nodes) {
       labelledDisc(svg, 'ascending-node', scene.nodes.ascending, 3.5, 'nœud ascendant', scene.nodes.labelAt);
     }

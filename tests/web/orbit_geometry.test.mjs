@@ -309,7 +309,14 @@ describe('the views', () => {
   test('space: every view turns the drawing but keeps its scale; elevation stays within ±90°', () => {
     const first = geometry.spaceScene(model);
     const turned = geometry.spaceScene(model, geometry.turnedView(geometry.firstView(model), 30, -10));
-    assert.notDeepEqual(first.orbit, turned.orbit);
+    assert.notDeepEqual(first.orbitNear, turned.orbitNear);
+    // An inclined orbit is cut in two where it crosses the equatorial plane,
+    // the pieces joined end to end; seen from below, the sides swap.
+    assert.deepEqual([first.orbitNear.length + first.orbitBeyond.length >= 2, first.orbitBeyond.length >= 1], [true, true]);
+    const ends = [...first.orbitNear, ...first.orbitBeyond].flatMap((piece) => [piece[0], piece.at(-1)]);
+    for (const end of ends) assert.ok(ends.filter((other) => Math.hypot(other[0] - end[0], other[1] - end[1]) < 1e-9).length >= 2);
+    const below = geometry.spaceScene(model, { azimuth: first.view.azimuth, elevation: -first.view.elevation });
+    assert.equal(below.orbitNear.flat().length, first.orbitBeyond.flat().length);
     assert.equal(first.body.radius, turned.body.radius);
     assert.deepEqual(geometry.turnedView({ azimuth: 350, elevation: 85 }, 20, 20), { azimuth: 10, elevation: 90 });
     // Seen from straight above, the equator is a circle round the centre and z points at the viewer.
