@@ -10,7 +10,7 @@
 'use strict';
 
 window.orbRuns = (() => {
-  const entryOfProgram = { ELEMVEC: 'runElemvec', GIBBSFIT: 'runGibbsfit' };
+  const entryOfProgram = { ELEMVEC: 'runElemvec', GIBBSFIT: 'runGibbsfit', VECELEM: 'runVecelem' };
 
   // What host.nextInput gives besides a byte; page_bridge.hpp has the same values.
   const noInput = -1;

@@ -3,9 +3,11 @@
 // closeConsole, a break or the run-time error stop, and the page is told.
 #include "element_dialogue.hpp"
 #include "position_dialogue.hpp"
+#include "state_dialogue.hpp"
 
 extern "C" {
 
 void runElemvec() { orb::elemvec::run(); }
 void runGibbsfit() { orb::gibbsfit::run(); }
+void runVecelem() { orb::vecelem::run(); }
 }

@@ -1,0 +1,3 @@
+#include "state_dialogue.hpp"
+
+int main() { orb::vecelem::run(); }

@@ -1,0 +1,146 @@
+// VECELEM: asks for a gravitational parameter and the state vectors r and V
+// of a body, then prints the angular momentum H, the eccentricity vector E and
+// the orbital elements, in the units and conventions that ELEMVEC reads, so
+// that they can be typed into it. H and E are printed as soon as they exist:
+// a failure in a later stage leaves them on the screen. The blanks at both
+// ends of every text are part of the layout.
+#include "state_dialogue.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "elements_from_state.hpp"
+
+namespace {
+
+using namespace orb;
+using namespace orb::vecelem;
+
+constexpr std::int16_t resultWidth = 17;
+
+struct VectorTexts {
+    std::string_view heading;
+    std::array<std::string_view, 3> texts;  // components 1, 2, 3
+};
+
+// The answer follows the "=" of each prompt.
+constexpr VectorTexts positionQuestions{"      Donnez les 3 composantes du rayon vecteur r en km",
+                                        {"     r[1]=", "     r[2]=", "     r[3]="}};
+constexpr VectorTexts velocityQuestions{"      Donnez les 3 composantes du vecteur vitesse V en km/s",
+                                        {"     V[1]=", "     V[2]=", "     V[3]="}};
+
+constexpr VectorTexts blockH{"     Vecteur moment cinetique H", {"      H[1]= ", "      H[2]= ", "      H[3]= "}};
+constexpr VectorTexts blockE{"     Vecteur excentricite E", {"      E[1]= ", "      E[2]= ", "      E[3]= "}};
+
+constexpr std::string_view muHeading = "     Donnez la constante de gravitation Mu de l'astre, en km3s-2 ";
+constexpr std::string_view muPrompt = "      Mu= ";
+
+constexpr std::string_view parameterLabel = "      Parametre p en km= ";
+constexpr std::string_view eccentricityLabel = "      Excentricite e= ";
+constexpr std::string_view inclinationLabel = "      Inclinaison i en degres= ";
+constexpr std::string_view nodeLongitudeLabel = "      Longitude vernale des noeuds W en degres= ";
+constexpr std::string_view argumentOfPerigeeLabel = "      Argument nodal du perigee w en degres= ";
+constexpr std::string_view trueAnomalyLabel = "      Anomalie vraie en degres= ";
+constexpr std::string_view semiMajorAxisLabel = "      Demi grand-axe a en km= ";
+constexpr std::string_view eccentricAnomalyLabel = "      Anomalie excentrique en degres= ";
+constexpr std::string_view meanAnomalyLabel = "      Anomalie moyenne en degres= ";
+constexpr std::string_view timeSincePerigeeLabel = "      Temps depuis le perigee en jours= ";
+constexpr std::string_view periodLabel = "      Periode en jours= ";
+constexpr std::string_view openOrbitLine =
+    "      Orbite ouverte (e >= 1) : ni demi grand-axe, ni anomalie excentrique, ni periode";
+
+constexpr std::string_view nextProgramLine =
+    "     Pour calculer les vecteurs position-vitesse, utilisez ---> ELEMVEC.exe";
+constexpr std::string_view keyPrompt = "                     APPUYER SUR UNE TOUCHE POUR TERMINER";
+
+// The lines the screen layout is built on, in characters. The open-orbit line
+// is longer than a row: it wraps onto the next one.
+static_assert(muHeading.size() == 65);
+static_assert(nodeLongitudeLabel.size() == 48);
+static_assert(openOrbitLine.size() == 86);
+static_assert(nextProgramLine.size() == 75);
+
+// The one record of the run: every value lives here from the first answer to the end.
+ElementsState state;
+
+void writeLine(std::string_view text) {
+    writeText(text);
+    newLine();
+}
+
+void writeVectorBlock(const VectorTexts& block, const Vec3& v) {
+    writeLine(block.heading);
+    for (int k = 1; k <= 3; ++k) {
+        writeText(block.texts[static_cast<std::size_t>(k - 1)]);
+        writeReal(v.component(k), resultWidth);
+        newLine();
+    }
+    newLine();
+}
+
+void writeValueLine(std::string_view label, Real value) {
+    writeText(label);
+    writeReal(value, resultWidth);
+    newLine();
+}
+
+void readVector(const VectorTexts& questions, Vec3& v) {
+    writeLine(questions.heading);
+    for (int k = 1; k <= 3; ++k) {
+        writeText(questions.texts[static_cast<std::size_t>(k - 1)]);
+        v.component(k) = readRealLine();
+    }
+}
+
+}  // namespace
+
+namespace orb::vecelem {
+
+// An answer that is not a number ends the run as soon as its line is entered.
+void readStateVectors(Vec3& r, Vec3& V) {
+    readVector(positionQuestions, r);
+    readVector(velocityQuestions, V);
+}
+
+void run() {
+    writeLine(muHeading);
+    writeText(muPrompt);
+    state.Mu = readRealLine();
+    readStateVectors(state.r, state.V);
+
+    computeScales(state);  // a zero or negative Mu, or r at the origin, stops here
+    computeMomentum(state);
+    writeVectorBlock(blockH, state.H);
+    computeOrbitPlane(state);  // a zero H stops here
+    computeEccentricityVector(state);
+    writeVectorBlock(blockE, state.E);
+
+    computeShapeAndOrientation(state);
+    writeValueLine(parameterLabel, state.p);
+    writeValueLine(eccentricityLabel, state.e);
+    writeValueLine(inclinationLabel, state.inclination);
+    writeValueLine(nodeLongitudeLabel, state.nodeLongitude);
+    writeValueLine(argumentOfPerigeeLabel, state.argumentOfPerigee);
+    writeValueLine(trueAnomalyLabel, state.trueAnomaly);
+    if (isEllipse(state)) {
+        computeTimeOnOrbit(state);
+        writeValueLine(semiMajorAxisLabel, state.semiMajorAxis);
+        writeValueLine(eccentricAnomalyLabel, state.eccentricAnomaly);
+        writeValueLine(meanAnomalyLabel, state.meanAnomaly);
+        writeValueLine(timeSincePerigeeLabel, state.timeSincePerigee);
+        writeValueLine(periodLabel, state.period);
+    } else {
+        writeLine(openOrbitLine);
+    }
+
+    newLine();
+    writeLine(nextProgramLine);
+    newLine();
+    writeText(keyPrompt);
+    readKey();  // any key ends the run
+    closeConsole();
+}
+
+}  // namespace orb::vecelem
