@@ -57,33 +57,6 @@ const eccentricAnomaly = (e, nu) => {
   return ((E * 180) / Math.PI + 360) % 360;
 };
 
-// What VECELEM prints for a typed state: the dialogue and the blocks,
-// numbers in its 17-character fields.
-function vecelemTranscript(mu, r, V, { cut = null } = {}) {
-  const field = (x) => { const t = x.toExponential(10).toUpperCase().replace(/E([+-])(\d)$/, 'E$10$2'); return (x < 0 ? t : ` ${t}`).padStart(17); };
-  const state = geometry.stateElements(mu, r, V);
-  const lines = ["     Donnez la constante de gravitation Mu de l'astre, en km3s-2 ", `      Mu= ${mu}`,
-                 '      Donnez les 3 composantes du rayon vecteur r en km',
-                 ...r.map((x, k) => `     r[${k + 1}]=${x}`),
-                 '      Donnez les 3 composantes du vecteur vitesse V en km/s',
-                 ...V.map((x, k) => `     V[${k + 1}]=${x}`),
-                 '     Vecteur moment cinetique H', ...state.h.map((x, k) => `      H[${k + 1}]= ${field(x)}`), '',
-                 '     Vecteur excentricite E', ...state.eVector.map((x, k) => `      E[${k + 1}]= ${field(x)}`), '',
-                 `      Parametre p en km= ${field(state.p)}`, `      Excentricite e= ${field(state.e)}`,
-                 `      Inclinaison i en degres= ${field(30)}`, `      Longitude vernale des noeuds W en degres= ${field(40)}`,
-                 `      Argument nodal du perigee w en degres= ${field(50)}`, `      Anomalie vraie en degres= ${field(60)}`];
-  if (state.e < 1) {
-    lines.push(`      Demi grand-axe a en km= ${field(1)}`, `      Anomalie excentrique en degres= ${field(1)}`,
-               `      Anomalie moyenne en degres= ${field(1)}`, `      Temps depuis le perigee en jours= ${field(1)}`,
-               `      Periode en jours= ${field(1)}`);
-  } else {
-    lines.push('      Orbite ouverte (e >= 1) : ni demi grand-axe, ni anomalie excentrique, ni periode');
-  }
-  lines.push('', '     Pour calculer les vecteurs position-vitesse, utilisez ---> ELEMVEC.exe', '');
-  const text = lines.join('\n') + '\n                     APPUYER SUR UNE TOUCHE POUR TERMINER';
-  return cut === null ? text : text.slice(0, text.indexOf(cut));
-}
-
 describe('reading the printed values back', () => {
   test('rows as seen: backspaces taken back, bells dropped, an 80-column row joined to its wrapped rest', () => {
     const wrapped = `${'x'.repeat(80)}\nrest\n`;
@@ -125,17 +98,20 @@ describe('reading the printed values back', () => {
   });
 
   test("VECELEM's typed state and elements, closed or open, complete only with the last element's row", () => {
-    const closed = vecelemTranscript(398600.64, [7000, 0, 0], [0, 8, 1]);
-    const read = results.readResults('VECELEM', closed);
-    assert.deepEqual([read.mu, read.r, read.V], [398600.64, [7000, 0, 0], [0, 8, 1]]);
-    closeVector(read.H, [0, -7000, 56000], 1e-6);
-    assert.equal(results.readResults('VECELEM', vecelemTranscript(398600.64, [7000, 0, 0], [0, 8, 1],
-                                                                   { cut: '      Periode' })), null);
-    const open = results.readResults('VECELEM', vecelemTranscript(398600.64, [7000, 0, 0], [0, 12, 0]));
-    assert.ok(open.e > 1);
-    assert.equal(results.readResults('VECELEM', vecelemTranscript(398600.64, [7000, 0, 0], [0, 12, 0],
-                                                                   { cut: '      Orbite ouverte' })), null);
-    assert.equal(results.readResults('NOSUCH', closed), null);
+    const transcript = golden('vecelem', 'textbook_retrograde');
+    const read = results.readResults('VECELEM', transcript);
+    assert.equal(read.mu, 398600);
+    assert.equal(read.r.length, 3);
+    assert.equal(read.V.length, 3);
+    assert.equal(results.readResults('VECELEM', transcript.slice(0, transcript.indexOf('      Periode'))), null);
+    const open = golden('vecelem', 'hyperbolic');
+    assert.equal(results.readResults('VECELEM', open).e, 3);
+    // Its open orbit's row is wider than the screen: it is complete only once wrapped and ended.
+    assert.equal(results.readResults('VECELEM', open.slice(0, open.indexOf('eriode'))), null);
+    for (const stopped of ['zero_velocity', 'velocity_along_position', 'zero_mu', 'invalid_component']) {
+      assert.equal(results.readResults('VECELEM', golden('vecelem', stopped)), null, stopped);
+    }
+    assert.equal(results.readResults('NOSUCH', transcript), null);
   });
 });
 
@@ -260,27 +236,33 @@ describe('the orbit of each program\'s results', () => {
     close(model.points[0].trueAnomaly, 0, 1e-9);
   });
 
-  test('VECELEM: the frame from H and E; an open orbit is drawn out to twice the farthest position', () => {
-    const mu = 398600.64;
-    const closedModel = geometry.orbitFromResults(results.readResults('VECELEM',
-      vecelemTranscript(mu, [-6045, -3490, 2500], [-3.457, 6.618, 2.533])));
-    assert.equal(closedModel.kind, 'elliptique');
-    const state = geometry.stateElements(mu, [-6045, -3490, 2500], [-3.457, 6.618, 2.533]);
-    const nu = Math.acos(dot(state.eVector, [-6045, -3490, 2500]) / (state.e * norm([-6045, -3490, 2500])));
-    close(closedModel.points[0].trueAnomaly, (nu * 180) / Math.PI, 1e-5);
+  test("VECELEM: the frame from H and E puts each position at the true anomaly it printed, circular and equatorial ones too", () => {
+    for (const name of ['textbook_retrograde', 'gibbsfit_example', 'circular_inclined', 'circular_equatorial',
+                        'equatorial_retrograde', 'hyperbolic', 'parabolic']) {
+      const read = results.readResults('VECELEM', golden('vecelem', name));
+      const model = geometry.orbitFromResults(read);
+      close(angleBetween(model.points[0].trueAnomaly, read.trueAnomaly), 0, 1e-6, name);
+      close(model.inclination, read.i, 1e-6, name);
+      if (model.nodeLongitude !== null) close(angleBetween(model.nodeLongitude, read.nodeLongitude), 0, 1e-6, name);
+      assert.equal(model.nodeLongitude === null, read.i === 0 || read.i === 180, name);
+      // The Earth for its parameter as the programs have it, or as a user may type it.
+      assert.equal(model.body?.name, Math.abs(read.mu - 398600.5) < 1 ? 'Terre' : undefined, name);
+    }
+    // Answers that do not give the printed H are refused.
+    const read = results.readResults('VECELEM', golden('vecelem', 'textbook_retrograde'));
+    assert.equal(geometry.orbitFromResults({ ...read, r: [read.r[0] + 1, read.r[1], read.r[2]] }), null);
+  });
 
-    const openModel = geometry.orbitFromResults(results.readResults('VECELEM',
-      vecelemTranscript(mu, [7000, 0, 0], [0, 12, 0.5])));
-    assert.equal(openModel.kind, 'hyperbolique');
-    assert.equal(openModel.semiMajorAxis, null);
-    const scene = geometry.planeScene(openModel);
+  test('an open orbit is drawn out to twice the farthest position, with no apogee and no centre', () => {
+    const model = geometry.orbitFromResults(results.readResults('VECELEM', golden('vecelem', 'hyperbolic')));
+    assert.deepEqual([model.kind, model.semiMajorAxis, model.body], ['hyperbolique', null, null]);
+    const scene = geometry.planeScene(model);
     const focus = scene.body.centre;
     const km = (q) => Math.hypot(q[0] - focus[0], q[1] - focus[1]) / scene.unitsPerKm;
-    close(km(scene.orbit[0]), 2 * 7000, 1e-6 * 14000, 'the arc\'s end');
+    close(km(scene.orbit[0]), 2, 1e-6, 'the start of the arc');
+    close(km(scene.orbit.at(-1)), 2, 1e-6, 'the end of the arc');
     assert.deepEqual(scene.marks.map((mark) => mark.label), ['périgée']);
-    assert.equal(openModel.body.name, 'Terre');
-    assert.equal(geometry.orbitFromResults({ ...results.readResults('VECELEM',
-      vecelemTranscript(mu, [7000, 0, 0], [0, 12, 0.5])), r: [7001, 0, 0] }), null);
+    assert.equal(scene.closed, false);
   });
 });
 

@@ -11,7 +11,8 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, pageUrl, screenRows, waitForState } from './browser.mjs';
@@ -198,6 +199,24 @@ describe("the orbit's picture", () => {
     assert.match(drawing.label, /excentricité 0,25.*inclinaison 30°.*x1 à 10° du périgée.*x2 à 55° du périgée.*x3 à 120° du périgée/);
     await page.keyboard.press('Enter');
     await waitForState(page, ['ended']);
+    await close();
+  });
+
+  test('VECELEM: the typed position at the true anomaly it printed, on the printed p and e', async () => {
+    const { page, close } = await openPage('?program=VECELEM');
+    const goldenDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'vecelem', 'golden');
+    const answers = readFileSync(join(goldenDir, 'gibbsfit_example.in'), 'utf8').split('\n').slice(0, 7);
+    const printed = readFileSync(join(goldenDir, 'gibbsfit_example.out'), 'utf8');
+    const value = (label) => Number(printed.split('\n').find((row) => row.startsWith(label)).slice(label.length));
+    await typeLines(page, answers);
+    await page.waitForSelector('svg.orbit-plane .orbit');
+    const [p, e, nu] = [value('      Parametre p en km= '), value('      Excentricite e= '), value('      Anomalie vraie en degres= ')];
+    const r = Math.hypot(...answers.slice(1, 4).map(Number));
+    const speed = Math.hypot(...answers.slice(4, 7).map(Number));
+    const drawing = await planeDrawing(page);
+    assert.equal(drawing.earth, true);
+    assertDrawnToScale(drawing, { p, e, speed, positions: [{ trueAnomaly: nu, distance: r }] });
+    assert.deepEqual(drawing.positionLabels, ['r']);
     await close();
   });
 
