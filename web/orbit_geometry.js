@@ -150,7 +150,10 @@
       if (state.e >= 1e-8 && dot(state.eVector, frame.P) < 0) {
         frame = { P: scale(-1, frame.P), Q: scale(-1, frame.Q), W: frame.W };
       }
-      ({ p, e } = state);
+      // Below 1e-8 the printed digits no longer tell an eccentricity: the
+      // orbit is the circle they describe.
+      p = state.p;
+      e = state.e >= 1e-8 ? state.e : 0;
       points = [{ label: 'r', r: results.r }];
       velocity = { label: 'V', at: 0, v: results.V };
     } else if (results.program === 'GIBBSFIT') {

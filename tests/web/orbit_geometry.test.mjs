@@ -192,6 +192,7 @@ describe('the orbit of each program\'s results', () => {
       const model = geometry.orbitFromResults(elemvecPrinted({ ...c, E: eccentricAnomaly(c.e, c.nu) }));
       close(model.p, c.a * (1 - c.e * c.e), 1e-8 * c.a, c.name);
       close(model.e, c.e, 1e-8, c.name);
+      if (c.e === 0) assert.equal(model.kind, 'circulaire', c.name);
       close(model.inclination, c.i, 1e-6, c.name);
       close(angleBetween(model.points[0].trueAnomaly, c.nu), 0, 1e-5, c.name);
       close(model.points[0].distance, (c.a * (1 - c.e * c.e)) / (1 + c.e * Math.cos(rad(c.nu))), 1e-8 * c.a, c.name);
