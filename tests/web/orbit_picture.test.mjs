@@ -195,6 +195,7 @@ describe("the orbit's picture", () => {
       p, e, speed,
       positions: anomalies.map((nu) => ({ trueAnomaly: nu, distance: p / (1 + e * Math.cos(rad(nu))) })),
     });
+    assert.equal(drawing.earth, true, "GIBBSFIT with the Earth's Mu draws the Earth");
     assert.deepEqual(drawing.positionLabels, ['x1', 'x2', 'x3']);
     assert.match(drawing.label, /excentricité 0,25.*inclinaison 30°.*x1 à 10° du périgée.*x2 à 55° du périgée.*x3 à 120° du périgée/);
     await page.keyboard.press('Enter');
@@ -275,6 +276,7 @@ describe("the orbit's picture", () => {
     const image = await context.newPage();
     await image.goto(`file://${file}`);
     assert.equal(await image.$$eval('svg .position', (nodes) => nodes.length), 1);
+    if (screenshotDir) await image.screenshot({ path: join(screenshotDir, 'orbit-picture-saved.png') });
     await image.close();
     await close();
   });
