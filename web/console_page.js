@@ -1,15 +1,64 @@
 // The page around the programs' runs (program_runs.js): the 80 × 25 terminal
-// (xterm.js) that shows one run at a time and takes its keys, the program
-// buttons, "Relancer", the status line, the bell and "Copier l'écran".
+// (xterm.js) that shows one run at a time and takes its keys, the run as
+// linear text for screen readers (run_log.js), the program buttons,
+// "Interrompre", "Relancer", "Continuer avec VECELEM", the status line, the bell, "Copier l'écran",
+// the examples of the help, and the page's address.
 'use strict';
 
 (() => {
   const consoleElement = document.getElementById('console');
   const frameElement = document.getElementById('console-frame');
   const statusElement = document.getElementById('status');
+  const errorElement = document.getElementById('error-message');
+  const interruptButton = document.getElementById('interrupt');
   const rerunButton = document.getElementById('rerun');
+  const continueButton = document.getElementById('continue');
   const copyButton = document.getElementById('copy');
+  const aboutElement = document.getElementById('about');
   const programButtons = [...document.querySelectorAll('[data-program]')];
+  const exampleButtons = [...document.querySelectorAll('[data-example]')];
+  const runs = window.orbRuns;
+
+  // The answers of each program's example in the help, typed as keys.
+  const exampleAnswers = {
+    ELEMVEC: ['6678.137', '0.001', '28.5', '45', '120', '1', '30'],
+    GIBBSFIT: ['1', '1', '0', '0', '0', '1', '0', '-1', '0', '0'],
+    VECELEM: ['398600.64', '-5762.06', '2526.439', '2470.705', '-2.2720715795', '-7.3011066764', '2.5150660553'],
+  };
+
+  // The text a transcript leaves, its Backspaces applied.
+  function textOf(transcript) {
+    const characters = [];
+    for (const character of transcript) {
+      if (character === '\b') {
+        if (characters.length > 0 && characters.at(-1) !== '\n') characters.pop();
+      } else {
+        characters.push(character);
+      }
+    }
+    return characters.join('');
+  }
+
+  // VECELEM's answers from a GIBBSFIT run: Mu and x1 as they were typed (the
+  // word the program read after each prompt), V1 as it was printed.
+  function vecelemAnswersFrom(gibbsfitTranscript) {
+    const text = textOf(gibbsfitTranscript);
+    const labels = ['Mu=', 'x1[1]=', 'x1[2]=', 'x1[3]=', 'V1[1]=', 'V1[2]=', 'V1[3]='];
+    const answers = [];
+    let from = 0;
+    for (const label of labels) {
+      const at = text.indexOf(label, from);
+      if (at < 0) return null;
+      const word = /^\s*(\S+)/.exec(text.slice(at + label.length));
+      if (!word) return null;
+      answers.push(word[1]);
+      from = at + label.length;
+    }
+    return answers;
+  }
+
+  // On a narrow window the descriptions fold away below the screen.
+  if (matchMedia('(max-width: 40rem)').matches) aboutElement.open = false;
 
   const themes = {
     light: { background: '#fbfbf8', foreground: '#1c1c1c', cursor: '#1c1c1c', cursorAccent: '#fbfbf8',
@@ -22,6 +71,8 @@
 
   const largestFontSize = 16;
   const smallestFontSize = 5;
+  // The label screen readers give the terminal's input.
+  Terminal.strings.promptLabel = 'Écran du programme : tapez ici chaque réponse puis Entrée';
   const terminal = new Terminal({
     cols: 80,
     rows: 25,
@@ -54,13 +105,13 @@
 
   // Where a run's screen bytes, bells and transcript go.
   const screenFor = (run) => ({
-    write: (bytes) => terminal.write(bytes),
+    write: (bytes) => terminal.write(bytes, keepCursorInView),
     bell: () => ringBell(),
     transcribed: (added, whole) => {
       runLog.add(added);
       announce('orb-transcript', { program: run.program, text: whole });
     },
-    changed: () => {},
+    changed: () => showWhatRunWaitsFor(run),
   });
   function showRun(run) {
     runLog.clear();
@@ -69,24 +120,65 @@
   }
   // What the page's first run has written already goes to the terminal
   // before it opens, so that its first frame can show it.
-  if (window.orbRuns.firstRun) showRun(window.orbRuns.firstRun);
+  if (runs.firstRun) showRun(runs.firstRun);
   terminal.open(consoleElement);
+  terminal.textarea.setAttribute('aria-label', Terminal.strings.promptLabel);
+  terminal.textarea.setAttribute('enterkeyhint', 'enter');
+  // Tab is no key of the programs: it moves the focus out of the screen and
+  // back, as everywhere else on the page.
+  terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
   darkScheme.addEventListener('change', () => { terminal.options.theme = themeNow(); });
 
-  // The screen keeps its 80 columns: in a narrow window (or at a high zoom)
-  // the font becomes smaller until the whole width fits.
-  function fitToWidth() {
+  // The screen keeps its 80 columns and 25 rows: in a narrow or low window
+  // (or at a high zoom) the font becomes smaller until the whole screen fits
+  // the frame's width and the window's height.
+  function fitToWindow() {
     const screen = consoleElement.querySelector('.xterm-screen');
-    const width = screen ? screen.getBoundingClientRect().width : 0;
-    const available = frameElement.clientWidth - 2 * parseFloat(getComputedStyle(frameElement).paddingLeft);
-    if (width <= 0 || available <= 0) return;
-    const wanted = (terminal.options.fontSize * available) / width;
-    const size = Math.max(smallestFontSize, Math.min(largestFontSize, Math.floor(wanted * 4) / 4));
-    if (Math.abs(size - terminal.options.fontSize) >= 0.25 || (width > available && size < terminal.options.fontSize)) {
-      terminal.options.fontSize = size;
+    const box = screen?.getBoundingClientRect();
+    const padding = parseFloat(getComputedStyle(frameElement).paddingLeft);
+    const availableWidth = frameElement.clientWidth - 2 * padding;
+    const availableHeight = innerHeight - 2 * padding - 4;
+    if (!box || box.width <= 0 || box.height <= 0 || availableWidth <= 0) return;
+    const fontSize = terminal.options.fontSize;
+    const room = `${availableWidth}x${availableHeight}`;
+    if (room !== tooLarge.room) Object.assign(tooLarge, { room, size: Infinity });
+    const wanted = Math.min((fontSize * availableWidth) / box.width, (fontSize * availableHeight) / box.height);
+    let size = Math.max(smallestFontSize, Math.min(largestFontSize, Math.floor(wanted * 4) / 4));
+    // Rows are whole device pixels high: the screen does not scale exactly
+    // with the font. A size found too large stays a limit for this room.
+    if (box.width > availableWidth + 0.5 || box.height > availableHeight + 0.5) {
+      tooLarge.size = Math.min(tooLarge.size, fontSize);
+      size = Math.min(size, fontSize - 0.25);
     }
+    size = Math.max(smallestFontSize, Math.min(size, tooLarge.size - 0.25));
+    if (size !== fontSize) terminal.options.fontSize = size;
   }
-  new ResizeObserver(fitToWidth).observe(frameElement);
+  const tooLarge = { room: '', size: Infinity };
+  // The frame changes with the window, the screen with its font.
+  const resized = new ResizeObserver(fitToWindow);
+  resized.observe(frameElement);
+  resized.observe(consoleElement.querySelector('.xterm-screen'));
+  addEventListener('resize', fitToWindow);
+
+  // The row being typed on stays in view: the whole screen when the window
+  // can hold it, else the cursor's row, after every write that the user sees
+  // while the screen has the focus.
+  let keepInViewPending = false;
+  function keepCursorInView() {
+    if (keepInViewPending) return;
+    keepInViewPending = true;
+    requestAnimationFrame(() => {
+      keepInViewPending = false;
+      if (document.activeElement !== terminal.textarea) return;
+      const frame = frameElement.getBoundingClientRect();
+      if (frame.height <= innerHeight) {
+        if (frame.top < 0 || frame.bottom > innerHeight) frameElement.scrollIntoView({ block: 'nearest' });
+        return;
+      }
+      const row = consoleElement.querySelectorAll('.xterm-rows > div')[terminal.buffer.active.cursorY];
+      row?.scrollIntoView({ block: 'nearest' });
+    });
+  }
 
   // The bell: a short tone where the page may play sound, a flash of the
   // screen where it may not.
@@ -117,7 +209,22 @@
   let lastProgram = null;
   let queue = Promise.resolve();  // one start at a time
 
-  function setStatus(text) { statusElement.textContent = text; }
+  // The status line is a live region: it changes only when what it says does.
+  function setStatus(text) {
+    if (statusElement.textContent !== text) statusElement.textContent = text;
+  }
+
+  // What the run waits for, in the status line; the error box's message also
+  // goes, once, to the page's alert.
+  function showWhatRunWaitsFor(run) {
+    if (run !== current) return;
+    if (errorElement.textContent !== run.errorMessage) errorElement.textContent = run.errorMessage;
+    if (run.errorMessage) {
+      setStatus(`Boîte d'erreur : ${run.errorMessage} ; Entrée pour fermer`);
+    } else if (run.waiting) {
+      setStatus(`${run.program} attend ${run.reading === 'key' ? 'une touche' : 'une réponse'}`);
+    }
+  }
 
   // Keys go to the run in progress; once it has ended they go nowhere.
   terminal.onData((text) => { if (current) current.typed(text); });
@@ -125,12 +232,23 @@
   // The terminal has drawn everything written so far.
   const drawn = () => new Promise((resolve) => terminal.write('', () => requestAnimationFrame(resolve)));
 
+  // The address names the program shown, so that a reload or a link starts it.
+  function showProgramInAddress(program) {
+    const address = new URL(location.href);
+    address.searchParams.set('program', program);
+    history.replaceState(history.state, '', address);
+  }
+
   // Shows a run on the terminal and sets up what its end does.
   function launch(run) {
     current = run;
     if (lastProgram) terminal.reset();  // what an earlier run left: screen, cursor, modes
     lastProgram = run.program;
+    showProgramInAddress(run.program);
     rerunButton.hidden = true;
+    continueButton.hidden = true;
+    interruptButton.disabled = false;
+    copyButton.disabled = false;
     terminal.options.disableStdin = false;
     setStatus(`${run.program} en cours`);
     terminal.focus();
@@ -140,27 +258,88 @@
       await drawn();
       announce('orb-run', { program: run.program, state: 'end', exitCode: run.exitCode });
       terminal.options.disableStdin = true;
+      const focusWasOnInterrupt = document.activeElement === interruptButton;
+      interruptButton.disabled = true;
+      if (focusWasOnInterrupt) terminal.focus();
+      errorElement.textContent = '';
+      if (run.startFailed) {
+        cannotRun(summary);
+        return;
+      }
       consoleElement.dataset.state = 'ended';
       setStatus(summary);
       rerunButton.hidden = false;
+      if (run.program === 'GIBBSFIT' && run.exitCode === 0) {
+        continueWith = vecelemAnswersFrom(run.transcript);
+        continueButton.hidden = continueWith === null;
+      }
     });
   }
 
-  let lastEnd = Promise.resolve();
-  async function switchTo(program) {
-    if (current) current.requestEnd();
-    await lastEnd;
-    lastEnd = launch(new window.orbRuns.Run(program));
+  // Nothing can run in this browser: every button that would start a run is
+  // disabled, and the status line says why.
+  function cannotRun(reason) {
+    for (const button of [...programButtons, ...exampleButtons, rerunButton, continueButton, interruptButton]) {
+      button.disabled = true;
+    }
+    rerunButton.hidden = true;
+    consoleElement.dataset.state = 'unavailable';
+    setStatus(reason);
   }
 
-  function start(program) {
-    queue = queue.then(() => switchTo(program));
+  // Types an example's answers as keys, one after another, as long as the
+  // run is the one shown.
+  async function typeAnswers(run, answers) {
+    const pause = () => new Promise((resolve) => setTimeout(resolve, 15));
+    for (const answer of answers) {
+      for (const key of [...answer, '\r']) {
+        if (current !== run) return;
+        run.typed(key);
+        await pause();
+      }
+    }
+  }
+
+  let continueWith = null;  // VECELEM's answers after a GIBBSFIT run
+  let lastEnd = Promise.resolve();
+  async function switchTo(program, answers) {
+    if (current) current.requestEnd();
+    await lastEnd;
+    const run = new runs.Run(program);
+    lastEnd = launch(run);
+    if (answers) typeAnswers(run, answers);
+  }
+
+  function start(program, answers = null) {
+    queue = queue.then(() => switchTo(program, answers));
   }
 
   for (const button of programButtons) {
     button.addEventListener('click', () => start(button.dataset.program));
   }
+  for (const button of exampleButtons) {
+    button.addEventListener('click', () => start(button.dataset.example, exampleAnswers[button.dataset.example]));
+  }
   rerunButton.addEventListener('click', () => { if (lastProgram) start(lastProgram); });
+  continueButton.addEventListener('click', () => { if (continueWith) start('VECELEM', continueWith); });
+
+  // The user break, for screens without Ctrl+C.
+  interruptButton.addEventListener('click', () => {
+    if (!current) return;
+    terminal.focus();
+    current.typed('\x03');
+  });
+
+  // A tap (or click) on "[ OK ]" in the error box closes it, as Enter does.
+  consoleElement.addEventListener('click', (event) => {
+    if (!current?.errorMessage) return;
+    const screen = consoleElement.querySelector('.xterm-screen').getBoundingClientRect();
+    const column = Math.floor(((event.clientX - screen.left) * terminal.cols) / screen.width);
+    const row = Math.floor(((event.clientY - screen.top) * terminal.rows) / screen.height);
+    const text = terminal.buffer.active.getLine(terminal.buffer.active.viewportY + row)?.translateToString() ?? '';
+    const at = text.indexOf('[ OK ]');
+    if (at >= 0 && column >= at - 1 && column <= at + '[ OK ]'.length) current.typed('\r');
+  });
 
   // The 25 rows as text, trailing blanks cut.
   function screenText() {
@@ -186,9 +365,18 @@
     }
     copyButton.textContent = 'Écran copié';
     setTimeout(() => { copyButton.textContent = "Copier l'écran"; }, 1500);
+    terminal.focus();  // the next keys go to the run, not to the button
   }
   copyButton.addEventListener('click', copyScreen);
 
-  const firstRun = window.orbRuns.firstRun;
-  if (firstRun) lastEnd = launch(firstRun);
+  if (runs.unavailable) {
+    cannotRun(runs.unavailable);
+  } else if (runs.unknownProgram !== null) {
+    const shown = runs.unknownProgram.slice(0, 40);
+    const names = runs.programs;
+    setStatus(`Programme inconnu dans l'adresse : « ${shown} ». `
+              + `Choisissez ${names.slice(0, -1).join(', ')} ou ${names.at(-1)}.`);
+  } else if (runs.firstRun) {
+    lastEnd = launch(runs.firstRun);
+  }
 })();

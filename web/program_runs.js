@@ -28,11 +28,24 @@ window.orbRuns = (() => {
     for (let i = 0; i < bytes.length; ++i) binary[i] = bytes.charCodeAt(i);
     return binary;
   }
-  const wasmBinary = decodeBase64(document.getElementById('programs-wasm').textContent.trim());
+  // Without WebAssembly nothing can run: the page says so instead of
+  // starting anything (the module's own start would throw).
+  const canRun = typeof WebAssembly === 'object' && typeof WebAssembly.instantiate === 'function';
+  const wasmBinary = canRun ? decodeBase64(document.getElementById('programs-wasm').textContent.trim()) : null;
+
+  // A module that could not start: the browser refused to compile or
+  // instantiate the programs.
+  class StartFailure extends Error {}
 
   function prepareInstance() {
     const host = {};
-    const module = createOrbModule({ orbHost: host, wasmBinary });
+    let module;
+    try {
+      module = createOrbModule({ orbHost: host, wasmBinary });
+    } catch (error) {
+      module = Promise.reject(error);
+    }
+    module = module.catch((error) => { throw new StartFailure(String(error)); });
     module.catch(() => {});  // a failure is reported by the run that takes this instance
     return { host, module };
   }
@@ -40,7 +53,7 @@ window.orbRuns = (() => {
   // One instance is kept ready; the next one is prepared once the browser
   // has nothing else to do, so that it never delays what a run shows.
   const whenIdle = window.requestIdleCallback ?? ((work) => setTimeout(work, 300));
-  let spare = prepareInstance();
+  let spare = canRun ? prepareInstance() : null;
   function takeInstance() {
     const instance = spare ?? prepareInstance();
     spare = null;
@@ -49,6 +62,21 @@ window.orbRuns = (() => {
   }
 
   const encoder = new TextEncoder();
+
+  const exitCodeMeanings = {
+    0: 'fin normale',
+    106: "la réponse n'est pas un nombre",
+    200: 'division par zéro',
+    205: 'dépassement de capacité : un résultat trop grand',
+    207: "opération invalide : racine carrée d'un nombre négatif",
+    255: 'programme interrompu',
+  };
+  function meaningOfExitCode(code) { return exitCodeMeanings[code] ?? 'erreur à l\'exécution'; }
+
+  const noWebAssemblyText = "Ce navigateur ne peut pas faire tourner les programmes : il n'a pas WebAssembly "
+    + '(ou il est désactivé). Ouvrez la page dans un navigateur à jour (Firefox, Chrome, Edge ou Safari récents).';
+  const startFailureText = "Les programmes n'ont pas pu démarrer : ce navigateur a refusé leur WebAssembly. "
+    + 'Rechargez la page, ou ouvrez-la dans un navigateur à jour (Firefox, Chrome, Edge ou Safari récents).';
 
   class Run {
     constructor(program) {
@@ -60,6 +88,8 @@ window.orbRuns = (() => {
       this.transcript = '';  // the run so far as linear text, as a pipe transcript has it
       this.reading = null;   // what the run reads next: 'line' or 'key'
       this.errorMessage = '';  // the error box's message while the box is up
+      this.waiting = false;    // suspended until a key comes
+      this.startFailed = false;  // the module could not start at all
       this.pieces = [];    // what each key or paste typed, as UTF-8 bytes
       this.position = 0;
       this.endWanted = false;
@@ -73,7 +103,9 @@ window.orbRuns = (() => {
         nextInput: () => this.nextInput(),
         inputArrived: () => new Promise((resolve) => {
           this.resume = resolve;
+          this.waiting = true;
           setState('waiting');
+          this.screen?.changed(this);
         }),
         bell: () => this.screen?.bell(),
         transcript: (text) => {
@@ -92,8 +124,13 @@ window.orbRuns = (() => {
       setState('loading');
       // The status line's text once the run has ended.
       this.ended = this.execute(instance.module).then(
-        () => `${program} terminé, code de sortie ${this.exitCode}` + (this.note ? ` : ${this.note}` : ''),
+        () => `${program} terminé, code de sortie ${this.exitCode} (${meaningOfExitCode(this.exitCode)})`
+              + (this.note ? ` : ${this.note}` : ''),
         (error) => {
+          if (error instanceof StartFailure) {
+            this.startFailed = true;
+            return startFailureText;
+          }
           console.error(error);
           return `${program} arrêté par une erreur de la page : ${error}`;
         });
@@ -133,6 +170,7 @@ window.orbRuns = (() => {
       if (!this.resume) return;
       const resume = this.resume;
       this.resume = null;
+      this.waiting = false;
       setState('running');
       resume();
     }
@@ -149,11 +187,18 @@ window.orbRuns = (() => {
   }
 
   const isProgram = (name) => Object.hasOwn(entryOfProgram, name);
-  const asked = new URLSearchParams(location.search).get('program')?.toUpperCase();
+  const asked = new URLSearchParams(location.search).get('program');
+  const askedProgram = asked?.toUpperCase();
   return {
     Run,
+    programs: Object.keys(entryOfProgram),
     isProgram,
-    // The run the page's address asks for, already started.
-    firstRun: asked && isProgram(asked) ? new Run(asked) : null,
+    meaningOfExitCode,
+    // Why nothing can run here, or null.
+    unavailable: canRun ? null : noWebAssemblyText,
+    // The run the page's address asks for, already started; the name asked
+    // for when it is no program of the page.
+    firstRun: canRun && askedProgram && isProgram(askedProgram) ? new Run(askedProgram) : null,
+    unknownProgram: asked !== null && !isProgram(askedProgram) ? asked : null,
   };
 })();

@@ -30,7 +30,7 @@ window.OrbRunLog = class RunLog {
     for (const piece of text.replace(/\x08 \x08/g, '\x08').replace(/\x07/g, '')) {
       if (piece === '\n') {
         putPending();
-        this.currentLine();  // an empty line is a line too
+        this.currentLine().normalize();  // one text for the whole line (an empty line is a line too)
         this.line = null;
       } else if (piece === '\x08') {
         if (pending) {

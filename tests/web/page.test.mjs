@@ -1,5 +1,5 @@
 // The page in headless Chromium, opened from disk with networking off: every
-// golden transcript of both programs typed key by key into the terminal must
+// golden transcript of the three programs typed key by key into the terminal must
 // leave the golden screen and the status line with its exit code; then the
 // ways a run ends (Ctrl+C, the run-time error box), "Relancer", switching
 // programs, what keys do after the end, copying the screen, the colour scheme
@@ -25,7 +25,7 @@ after(async () => { await browser?.close(); });
 
 // A new page, offline, that records what must not happen: requests other
 // than the page, console errors, page errors.
-async function openPage(query = '', { viewport = { width: 1100, height: 900 }, scheme = 'light' } = {}) {
+async function openPage(query = '', { viewport = { width: 1100, height: 900 }, scheme = 'light', beforeLoad = null } = {}) {
   const page = await browser.newPage();
   const problems = [];
   const requests = [];
@@ -36,6 +36,7 @@ async function openPage(query = '', { viewport = { width: 1100, height: 900 }, s
   await page.setViewport(viewport);
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
   await page.evaluateOnNewDocument(recordRunEvents);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(pageUrl(query), { waitUntil: 'load' });
   return {
     page,
@@ -99,8 +100,8 @@ function goldenScreen(transcript, endsAfterLineEnd) {
   return screen;
 }
 
-// The exit code of each golden run: ELEMVEC's from its stored standard
-// error, GIBBSFIT's as its transcript test has them.
+// The exit code of each golden run: ELEMVEC's and VECELEM's from their
+// stored standard error, GIBBSFIT's as its transcript test has them.
 const gibbsfitExitCodes = {
   circular: 0, low_earth_orbit: 0, zero_mu: 0, equal_positions: 200, first_position_at_origin: 200,
   negative_mu: 207, invalid_mu: 106, invalid_component: 106,
@@ -108,13 +109,13 @@ const gibbsfitExitCodes = {
 
 function goldenCases() {
   const cases = [];
-  for (const [program, folder] of [['ELEMVEC', 'elemvec'], ['GIBBSFIT', 'gibbsfit']]) {
+  for (const [program, folder] of [['ELEMVEC', 'elemvec'], ['GIBBSFIT', 'gibbsfit'], ['VECELEM', 'vecelem']]) {
     const dir = join(testsDir, folder, 'golden');
     for (const file of readdirSync(dir).filter((name) => name.endsWith('.in')).sort()) {
       const name = file.slice(0, -3);
       const base = join(dir, name);
       let exitCode;
-      if (program === 'ELEMVEC') {
+      if (program !== 'GIBBSFIT') {
         exitCode = Number(/^Runtime error (\d+)/.exec(readFileSync(`${base}.err`, 'utf8'))?.[1] ?? 0);
       } else {
         exitCode = gibbsfitExitCodes[name];
@@ -127,9 +128,20 @@ function goldenCases() {
   return cases;
 }
 
-// "NAME terminé, code de sortie N", and the message after a run-time error.
+// What each exit code means, as the status line says it.
+const meanings = {
+  0: 'fin normale',
+  106: "la réponse n'est pas un nombre",
+  200: 'division par zéro',
+  205: 'dépassement de capacité : un résultat trop grand',
+  207: "opération invalide : racine carrée d'un nombre négatif",
+  255: 'programme interrompu',
+};
+
+// "NAME terminé, code de sortie N (meaning)", and the message after a
+// run-time error.
 function expectedStatus(program, exitCode) {
-  const end = `${program} terminé, code de sortie ${exitCode}`;
+  const end = `${program} terminé, code de sortie ${exitCode} \\(${meanings[exitCode]}\\)`;
   if (exitCode === 0 || exitCode === 255) return new RegExp(`^${end}$`);
   return new RegExp(`^${end} : Runtime error ${exitCode} at [0-9A-F]{4}:[0-9A-F]{4}\\.$`);
 }
@@ -140,7 +152,7 @@ describe('golden transcripts typed into the page', () => {
       const { page, close } = await openPage(`?program=${golden.program}`);
       await typeLines(page, linesOf(golden.input));
       await pressEnterUntilTheEnd(page);
-      const endsAfterLineEnd = !(golden.program === 'GIBBSFIT' && golden.exitCode === 0);
+      const endsAfterLineEnd = !(golden.program !== 'ELEMVEC' && golden.exitCode === 0);
       const expected = goldenScreen(golden.transcript, endsAfterLineEnd);
       assert.deepEqual(await rowsOnceEqual(page, expected), expected);
       assert.match(await statusText(page), expectedStatus(golden.program, golden.exitCode));
@@ -162,9 +174,9 @@ describe('the page', () => {
   test('opens from disk in French with both programs to choose, and starts none by itself', async () => {
     const { page, close } = await openPage();
     assert.equal(await page.$eval('html', (html) => html.lang), 'fr');
-    assert.equal(await page.title(), 'ELEMVEC et GIBBSFIT');
+    assert.equal(await page.title(), 'ELEMVEC, GIBBSFIT et VECELEM');
     assert.deepEqual(await page.$$eval('[data-program]', (buttons) => buttons.map((b) => b.textContent)),
-                     ['ELEMVEC', 'GIBBSFIT']);
+                     ['ELEMVEC', 'GIBBSFIT', 'VECELEM']);
     assert.equal(await page.$eval('#status', (status) => status.getAttribute('role')), 'status');
     await page.keyboard.type('12');
     assert.equal(await runState(page), 'idle');
@@ -205,11 +217,11 @@ describe('the page', () => {
     await close();
   });
 
-  test('keys that make no character (Escape, arrows, function keys, Tab, Alt+key) leave the answer as it was', async () => {
+  test('keys that make no character (Escape, arrows, function keys, Alt+key) leave the answer as it was', async () => {
     const { page, close } = await openPage('?program=ELEMVEC');
     await waitForState(page, ['waiting']);
     await page.keyboard.type('70');
-    for (const key of ['Escape', 'ArrowLeft', 'ArrowUp', 'F1', 'Home', 'Delete', 'Tab']) {
+    for (const key of ['Escape', 'ArrowLeft', 'ArrowUp', 'F1', 'Home', 'Delete']) {
       await page.keyboard.press(key);
       await page.keyboard.type('0');  // the key after each one still counts
     }
@@ -219,7 +231,7 @@ describe('the page', () => {
     await page.keyboard.type('0');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('Excentricite e ='));
-    assert.equal((await screenRows(page))[4], '   Demi grand-axe en KM >>>>>   a= 7000000000');
+    assert.equal((await screenRows(page))[4], '   Demi grand-axe en KM >>>>>   a= 700000000');
     await close();
   });
 
@@ -287,7 +299,7 @@ describe('the page', () => {
     assert.ok(!rows.some((row) => row.includes('[ OK ]')), rows.join('\n'));
     assert.ok(rows.includes('     Vecteur N') && !rows.includes('     Vecteur S'));
     assert.match(await statusText(page), expectedStatus('GIBBSFIT', 200));
-    assert.equal(await page.title(), 'ELEMVEC et GIBBSFIT');
+    assert.equal(await page.title(), 'ELEMVEC, GIBBSFIT et VECELEM');
     await close();
   });
 
@@ -319,7 +331,7 @@ describe('the page', () => {
     await page.waitForFunction(() => document.title === 'GIBBSFIT');
     await waitForState(page, ['waiting']);
     assert.equal((await screenRows(page))[1], '      Mu=');
-    assert.match(await statusText(page), /^GIBBSFIT en cours$/);
+    assert.equal(await statusText(page), 'GIBBSFIT attend une réponse');
     await close();
   });
 
@@ -334,6 +346,18 @@ describe('the page', () => {
     const copied = await page.evaluate(() => navigator.clipboard.readText());
     assert.equal(copied, rows.join('\n') + '\n');
     assert.equal(copied.split('\n').length, 26);
+    // The focus is back on the screen: the next key is the answer's.
+    await page.keyboard.type('7');
+    await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('Mu= 7'));
+    await close();
+  });
+
+  test('"Copier l\'écran" is disabled while the screen is empty', async () => {
+    const { page, close } = await openPage();
+    assert.equal(await page.$eval('#copy', (button) => button.disabled), true);
+    await page.click('[data-program="ELEMVEC"]');
+    await waitForState(page, ['waiting']);
+    assert.equal(await page.$eval('#copy', (button) => button.disabled), false);
     await close();
   });
 
@@ -374,4 +398,315 @@ describe('the page', () => {
       await close();
     }
   });
+});
+
+// The accessibility tree's text, blanks collapsed as a screen reader reads it.
+async function accessibleText(page) {
+  const names = [];
+  const walk = (node) => {
+    if (node.name) names.push(node.name);
+    for (const child of node.children ?? []) walk(child);
+  };
+  walk(await page.accessibility.snapshot({ interestingOnly: false }));
+  return names.join('\n').replace(/[ \u00a0]+/g, ' ');
+}
+const collapsed = (text) => text.replace(/ +/g, ' ').trim();
+
+const focusedName = (page) => page.evaluate(() => {
+  const element = document.activeElement;
+  if (element?.classList.contains('xterm-helper-textarea')) return 'screen';
+  if (!element || element === document.body) return 'body';
+  return element.id || element.dataset.program || element.textContent.trim();
+});
+
+// axe-core over the page as it is now: no serious or critical violation of
+// the WCAG 2 A and AA rules.
+async function assertNoSeriousViolations(page, when) {
+  const axeSource = readFileSync(join(process.env.ORB_NODE_MODULES, 'axe-core', 'axe.min.js'), 'utf8');
+  const violations = await page.evaluate(async (source) => {
+    (0, eval)(source);
+    const result = await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+    });
+    return result.violations.filter((violation) => ['serious', 'critical'].includes(violation.impact))
+      .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+  }, axeSource);
+  assert.deepEqual(violations, [], when);
+}
+
+function saveScreenshot(page, name) {
+  if (!screenshotDir) return Promise.resolve();
+  mkdirSync(screenshotDir, { recursive: true });
+  return page.screenshot({ path: join(screenshotDir, `${name}.png`) });
+}
+
+// Where the cursor's row is, and whether it and the whole screen are inside
+// the window.
+const cursorRowInView = (page) => page.evaluate(() => {
+  const rows = document.querySelectorAll('#console .xterm-rows > div');
+  const cursorRow = [...rows].findIndex((row) => row.querySelector('.xterm-cursor'));
+  const row = rows[cursorRow >= 0 ? cursorRow : 0].getBoundingClientRect();
+  const screen = document.querySelector('#console .xterm-screen').getBoundingClientRect();
+  const frame = document.getElementById('console-frame').getBoundingClientRect();
+  return {
+    cursorRow,
+    rowInView: row.top >= -0.5 && row.bottom <= innerHeight + 0.5,
+    screenInView: screen.top >= -0.5 && screen.bottom <= innerHeight + 0.5,
+    frameFits: frame.height <= innerHeight,
+  };
+});
+
+const elemvecExample = ['6678.137', '0.001', '28.5', '45', '120', '1', '30'];
+const gibbsfitExample = ['1', '1', '0', '0', '0', '1', '0', '-1', '0', '0'];
+const vecelemExample = ['398600.64', '-5762.06', '2526.439', '2470.705', '-2.2720715795', '-7.3011066764', '2.5150660553'];
+
+describe('the page for every user', () => {
+  test('axe-core finds no serious WCAG 2 A/AA violation idle, at a prompt, with the error box, after the end', async () => {
+    const { page, close } = await openPage();
+    await assertNoSeriousViolations(page, 'idle');
+    await page.click('#help summary');
+    await assertNoSeriousViolations(page, 'idle, help open');
+    await page.click('[data-program="GIBBSFIT"]');
+    await waitForState(page, ['waiting']);
+    await assertNoSeriousViolations(page, 'at a prompt');
+    await typeLines(page, ['6678,137']);
+    await page.waitForFunction(() => document.getElementById('error-message').textContent !== '');
+    await assertNoSeriousViolations(page, 'with the error box');
+    await page.keyboard.press('Enter');
+    await waitForState(page, ['ended']);
+    await assertNoSeriousViolations(page, 'after the end');
+    await close();
+  });
+
+  test('the keyboard alone: focus order, a whole run of each program, Tab out to Relancer and back', async () => {
+    const { page, close } = await openPage();
+    // The focus order at idle: the disabled buttons and the hidden Relancer are skipped.
+    const order = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.keyboard.press('Tab');
+      order.push(await focusedName(page));
+    }
+    assert.deepEqual(order, ['ELEMVEC', 'GIBBSFIT', 'VECELEM', 'screen', 'Les programmes']);
+    await page.keyboard.down('Shift');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await focusedName(page), 'ELEMVEC');
+
+    for (const [program, answers] of [['ELEMVEC', elemvecExample], ['GIBBSFIT', gibbsfitExample],
+                                      ['VECELEM', vecelemExample]]) {
+      // From the program's button: Enter starts it, with the focus in the screen.
+      while (await focusedName(page) !== program) await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      await waitForState(page, ['waiting']);
+      assert.equal(await focusedName(page), 'screen');
+      assert.equal(await statusText(page), `${program} attend une réponse`);
+      await typeLines(page, answers.slice(0, 2));
+      // Out of the screen and back in the middle of the run: no key is lost.
+      await page.keyboard.press('Tab');
+      assert.equal(await focusedName(page), 'interrupt');
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+      assert.equal(await focusedName(page), 'screen');
+      await typeLines(page, answers.slice(2));
+      await page.waitForFunction(() => document.getElementById('status').textContent.includes('attend une touche'));
+      const tree = await accessibleText(page);
+      const transcript = await page.evaluate(() => window.__transcript.text);
+      for (const line of linesOf(transcript).map(collapsed).filter(Boolean)) {
+        assert.ok(tree.includes(line), `the accessibility tree lacks "${line}"`);
+      }
+      for (const answer of answers) assert.ok(transcript.includes(`= ${answer}\n`) || transcript.includes(`=${answer}\n`), answer);
+      await pressEnterUntilTheEnd(page);
+      assert.match(await statusText(page), expectedStatus(program, 0));
+      // Tab leads from the screen to Relancer (after GIBBSFIT, then to
+      // "Continuer avec VECELEM"); Relancer runs the program again.
+      await page.keyboard.press('Tab');
+      assert.equal(await focusedName(page), 'rerun');
+      await page.keyboard.press('Enter');
+      await waitForState(page, ['waiting']);
+      assert.equal(await focusedName(page), 'screen');
+      assert.equal(await page.evaluate(() => location.search), `?program=${program}`);
+      await page.keyboard.down('Shift');
+      for (let i = 0; i < 3; ++i) await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+    }
+    await close();
+  });
+
+  test('screen readers hear the error box at once, the status says what the run waits for and what its code means', async () => {
+    const { page, close } = await openPage('?program=ELEMVEC');
+    await waitForState(page, ['waiting']);
+    assert.equal(await page.$eval('#console textarea', (area) => area.getAttribute('aria-label')),
+                 'Écran du programme : tapez ici chaque réponse puis Entrée');
+    assert.equal(await page.$eval('#run-log', (log) => `${log.getAttribute('role')} ${log.getAttribute('aria-live')}`),
+                 'log polite');
+    await typeLines(page, ['6678,137']);
+    await page.waitForFunction(() => document.getElementById('error-message').textContent !== '');
+    const message = await page.$eval('#error-message', (alert) => alert.textContent);
+    assert.match(message, /^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.$/);
+    assert.equal(await page.$eval('#error-message', (alert) => alert.getAttribute('role')), 'alert');
+    assert.equal(await statusText(page), `Boîte d'erreur : ${message} ; Entrée pour fermer`);
+    assert.ok((await accessibleText(page)).includes(message));
+    assert.ok((await accessibleText(page)).includes('Demi grand-axe en KM >>>>> a= 6678,137'));
+    await saveScreenshot(page, 'page-error-box');
+    await page.keyboard.press('Enter');
+    await waitForState(page, ['ended']);
+    assert.equal(await page.$eval('#error-message', (alert) => alert.textContent), '');
+    assert.match(await statusText(page), /code de sortie 106 \(la réponse n'est pas un nombre\) : Runtime error 106/);
+    await close();
+  });
+
+  test('the row being typed on stays in the window, and the whole screen where the window can hold it', async () => {
+    const viewports = {
+      'zoom-200': { width: 640, height: 400, deviceScaleFactor: 2 },
+      'zoom-400': { width: 320, height: 200, deviceScaleFactor: 4 },
+      'phone-landscape': { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+      'phone-portrait': { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+      'laptop-1366x768': { width: 1366, height: 768 },
+    };
+    for (const [name, viewport] of Object.entries(viewports)) {
+      const { page, close } = await openPage('?program=ELEMVEC', { viewport });
+      await waitForState(page, ['waiting']);
+      for (const answer of elemvecExample) {
+        await page.keyboard.type(answer.slice(0, 1));
+        await page.waitForFunction(() => new Promise(requestAnimationFrame).then(() => true));
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        const view = await cursorRowInView(page);
+        assert.ok(view.rowInView, `${name}, typing ${answer}: row ${view.cursorRow} out of the window`);
+        if (view.frameFits) assert.ok(view.screenInView, `${name}: row 25 cut`);
+        await page.keyboard.type(answer.slice(1));
+        await page.keyboard.press('Enter');
+        await waitForState(page, ['waiting']);
+      }
+      if (['zoom-200', 'phone-landscape', 'laptop-1366x768'].includes(name)) {
+        assert.equal((await cursorRowInView(page)).frameFits, true, `${name}: the window holds the screen`);
+      }
+      if (name === 'phone-portrait') {
+        // The screen comes before the descriptions, which are folded.
+        assert.ok(await page.evaluate(() => document.getElementById('console-frame').getBoundingClientRect().bottom
+                                      < document.getElementById('about').getBoundingClientRect().top));
+        assert.equal(await page.$eval('#about', (about) => about.open), false);
+      }
+      await saveScreenshot(page, `page-${name}`);
+      await close();
+    }
+  });
+
+  test('touch: "Interrompre" ends the run with 255, a tap on [ OK ] closes the error box', async () => {
+    const viewport = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+    {
+      const { page, close } = await openPage('?program=ELEMVEC', { viewport });
+      await typeLines(page, ['7000']);
+      await waitForState(page, ['waiting']);
+      await page.tap('#interrupt');
+      await waitForState(page, ['ended']);
+      assert.equal(await page.title(), '(Inactive ELEMVEC)');
+      assert.match(await statusText(page), expectedStatus('ELEMVEC', 255));
+      assert.equal(await page.$eval('#interrupt', (button) => button.disabled), true);
+      await close();
+    }
+    {
+      const { page, close } = await openPage('?program=GIBBSFIT', { viewport });
+      await typeLines(page, ['1', '1', '0', '0', '1', '0', '0', '0', '1', '0']);  // two equal positions: 200
+      await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('[ OK ]'));
+      const ok = await page.evaluate(() => {
+        const rows = [...document.querySelectorAll('#console .xterm-rows > div')];
+        const row = rows.findIndex((element) => element.textContent.replace(/\u00a0/g, ' ').includes('[ OK ]'));
+        const column = rows[row].textContent.replace(/\u00a0/g, ' ').indexOf('[ OK ]') + 3;
+        const screen = document.querySelector('#console .xterm-screen').getBoundingClientRect();
+        return { x: screen.left + ((column + 0.5) * screen.width) / 80, y: screen.top + ((row + 0.5) * screen.height) / 25 };
+      });
+      await page.touchscreen.tap(ok.x, ok.y);
+      await waitForState(page, ['ended']);
+      assert.match(await statusText(page), /^GIBBSFIT terminé, code de sortie 200/);
+      await close();
+    }
+  });
+
+  test('a browser without WebAssembly, or one that fails to start the module: a French message, no page error', async () => {
+    const cases = [
+      ['no WebAssembly', () => { delete window.WebAssembly; }, /WebAssembly.*navigateur à jour/],
+      ['failing instantiation', () => {
+        WebAssembly.instantiate = () => Promise.reject(new Error('refused'));
+      }, /n'ont pas pu démarrer.*WebAssembly.*navigateur à jour/],
+    ];
+    for (const [name, beforeLoad, message] of cases) {
+      for (const query of ['', '?program=ELEMVEC']) {
+        const { page, close } = await openPage(query, { beforeLoad });
+        if (query || name === 'no WebAssembly') {
+          await page.waitForFunction(() => document.getElementById('console').dataset.state === 'unavailable');
+        } else {
+          await page.click('[data-program="GIBBSFIT"]');
+          await waitForState(page, ['unavailable']);
+        }
+        assert.match(await statusText(page), message, `${name} ${query}`);
+        assert.deepEqual(await page.$$eval('[data-program], [data-example]', (buttons) => buttons.map((b) => b.disabled)),
+                         Array(6).fill(true), `${name} ${query}`);
+        await close();
+      }
+    }
+  });
+
+  test('the address follows the program; an unknown program in it is said in the status line', async () => {
+    const { page, close } = await openPage();
+    await page.click('[data-program="GIBBSFIT"]');
+    await waitForState(page, ['waiting']);
+    const address = await page.evaluate(() => location.search);
+    assert.equal(address, '?program=GIBBSFIT');
+    await close();
+    // The address, opened again (a reload, a link), starts that program.
+    const again = await openPage(address);
+    await waitForState(again.page, ['waiting']);
+    assert.equal(await again.page.title(), 'GIBBSFIT');
+    await again.close();
+    const unknown = await openPage('?program=FOO');
+    assert.equal(await statusText(unknown.page),
+                 "Programme inconnu dans l'adresse : « FOO ». Choisissez ELEMVEC, GIBBSFIT ou VECELEM.");
+    assert.equal(await runState(unknown.page), 'idle');
+    await unknown.close();
+  });
+
+  test('a first visit: the help is folded, and its "Exemple" types the example\'s answers into the screen', async () => {
+    const { page, close } = await openPage();
+    assert.equal(await page.$eval('#help', (help) => help.open), false);
+    await page.click('#help summary');
+    assert.match(await page.$eval('#help', (help) => help.textContent), /séparateur décimal est le point/);
+    await saveScreenshot(page, 'page-help');
+    await page.click('[data-example="GIBBSFIT"]');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'GIBBSFIT attend une touche',
+                               { timeout: 10000 });
+    assert.equal(await focusedName(page), 'screen');
+    const transcript = await page.evaluate(() => window.__transcript.text);
+    assert.ok(transcript.includes('     x3[1]=-1\n'), transcript);
+    await page.keyboard.press('Enter');
+    await waitForState(page, ['ended']);
+    assert.match(await statusText(page), expectedStatus('GIBBSFIT', 0));
+    await close();
+  });
+});
+
+test('"Continuer avec VECELEM" after a GIBBSFIT run types its Mu, x1 and V1 into VECELEM', async () => {
+  const golden = goldenCases().find((candidate) => candidate.program === 'GIBBSFIT' && candidate.name === 'low_earth_orbit');
+  const { page, close } = await openPage('?program=GIBBSFIT');
+  assert.equal(await page.$eval('#continue', (button) => button.hidden), true);
+  await typeLines(page, linesOf(golden.input));
+  await pressEnterUntilTheEnd(page);
+  assert.equal(await page.$eval('#continue', (button) => button.hidden), false);
+  await page.click('#continue');
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'VECELEM attend une touche',
+                             { timeout: 10000 });
+  assert.equal(await page.evaluate(() => location.search), '?program=VECELEM');
+  assert.equal(await page.$eval('#continue', (button) => button.hidden), true);
+  // The answers as GIBBSFIT's transcript has them: Mu and x1 as typed (the
+  // golden case types x1 plainly), V1 as printed.
+  const transcript = await page.evaluate(() => window.__transcript.text);
+  for (const line of ['      Mu= 398600.64', '     r[1]=-5762.06', '     r[2]=2526.439', '     r[3]=2470.705',
+                      '     V[1]=-2.2720715795E+00', '     V[2]=-7.3011066764E+00', '     V[3]=2.5150660553E+00']) {
+    assert.ok(transcript.includes(`${line}\n`), `${line}\n${transcript}`);
+  }
+  const expected = readFileSync(join(testsDir, 'vecelem', 'golden', 'gibbsfit_example.out'), 'utf8');
+  // The same elements as VECELEM's golden run from GIBBSFIT's example (typed there without the exponent).
+  const elements = (text) => linesOf(text).filter((line) => /^ {6}[A-Z].*= /.test(line) && !/[rV]\[/.test(line));
+  assert.deepEqual(elements(transcript).slice(-8), elements(expected).slice(-8));
+  await close();
 });
