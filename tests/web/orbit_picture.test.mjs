@@ -59,6 +59,20 @@ async function typeLines(page, lines) {
   }
 }
 
+// axe-core over the picture: no serious or critical violation of the WCAG 2
+// A and AA rules (contrast of its labels, names of its images and buttons).
+async function pictureViolations(page) {
+  const axeSource = readFileSync(join(process.env.ORB_NODE_MODULES, 'axe-core', 'axe.min.js'), 'utf8');
+  return page.evaluate(async (source) => {
+    (0, eval)(source);
+    const result = await window.axe.run({ include: ['#orbit-picture'] }, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+    });
+    return result.violations.filter((violation) => ['serious', 'critical'].includes(violation.impact))
+      .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
+  }, axeSource);
+}
+
 const rad = (deg) => (deg * Math.PI) / 180;
 const deg = (radians) => (radians * 180) / Math.PI;
 const angleBetween = (a, b) => ((((b - a) % 360) + 540) % 360) - 180;
@@ -299,7 +313,7 @@ describe("the orbit's picture", () => {
     await close();
   });
 
-  test('both views in light and dark colours, at desktop and phone width', async () => {
+  test('both views in light and dark colours, at desktop and phone width, with no serious axe-core violation', async () => {
     for (const scheme of ['light', 'dark']) {
       for (const [name, viewport] of [['desktop', { width: 1100, height: 900 }],
                                       ['phone', { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true }]]) {
@@ -308,6 +322,7 @@ describe("the orbit's picture", () => {
         assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), `${name}: no sideways scrolling`);
         const colours = await page.$eval('svg.orbit-plane .orbit', (path) => getComputedStyle(path).stroke);
         assert.equal(colours, scheme === 'dark' ? 'rgb(122, 167, 240)' : 'rgb(42, 93, 176)');
+        assert.deepEqual(await pictureViolations(page), [], `${scheme}, ${name}`);
         if (screenshotDir) {
           mkdirSync(screenshotDir, { recursive: true });
           const section = await page.$('#orbit-picture');
