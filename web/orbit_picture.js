@@ -182,9 +182,17 @@
   const spaceFigure = html('figure', { class: 'orbit-view' });
   const space = element('svg', { class: 'orbit-space', role: 'img', tabindex: '0' });
   const resetButton = html('button', { type: 'button', class: 'orbit-reset' }, 'Vue initiale');
+  // Buttons turn the view too, for a pointer that cannot drag.
+  const turnButtons = [['◀', 'Tourner vers la gauche', 'ArrowLeft'], ['▶', 'Tourner vers la droite', 'ArrowRight'],
+                       ['▲', 'Voir de plus haut', 'ArrowUp'], ['▼', 'Voir de plus bas', 'ArrowDown']]
+    .map(([symbol, name, key]) => {
+      const button = html('button', { type: 'button', class: 'orbit-turn', 'aria-label': name, title: name }, symbol);
+      button.dataset.key = key;
+      return button;
+    });
   const spaceActions = html('div', { class: 'orbit-actions' });
-  spaceActions.append(resetButton, html('p', { class: 'orbit-hint' },
-    'Faites glisser la vue pour la tourner, ou donnez-lui le focus et utilisez les flèches du clavier.'));
+  spaceActions.append(...turnButtons, resetButton, html('p', { class: 'orbit-hint' },
+    'Pour tourner la vue : faites-la glisser, utilisez ces boutons, ou donnez-lui le focus et utilisez les flèches du clavier.'));
   spaceFigure.append(html('figcaption', {}, "Dans l'espace"), space, spaceActions);
   views.append(planeFigure, spaceFigure);
   section.append(views);
@@ -246,6 +254,7 @@
   const endDrag = () => { dragFrom = null; };
   space.addEventListener('pointerup', endDrag);
   space.addEventListener('pointercancel', endDrag);
+  for (const button of turnButtons) button.addEventListener('click', () => turn(...keySteps[button.dataset.key]));
   resetButton.addEventListener('click', () => {
     if (!model) return;
     view = geometry.firstView(model);

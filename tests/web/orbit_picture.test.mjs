@@ -235,7 +235,7 @@ describe("the orbit's picture", () => {
     await close();
   });
 
-  test('the space view turns with the arrow keys once it has the focus, and "Vue initiale" puts it back', async () => {
+  test('the space view turns with the arrow keys once it has the focus, by dragging and by its buttons; "Vue initiale" puts it back', async () => {
     const { page, close } = await openPage('?program=ELEMVEC');
     await runElemvec(page);
     const view = () => page.$eval('svg.orbit-space', (svg) => [svg.querySelector('.orbit').getAttribute('d'),
@@ -266,8 +266,11 @@ describe("the orbit's picture", () => {
     await page.mouse.move(box.x + box.width / 2 + 60, box.y + box.height / 2 + 20, { steps: 4 });
     await page.mouse.up();
     const dragged = (await view())[0];
-    await page.click('.orbit-reset');
     assert.notEqual(dragged, first[0]);
+    // So do its buttons, for a pointer that cannot drag.
+    await page.click('.orbit-turn[aria-label="Tourner vers la gauche"]');
+    assert.notEqual((await view())[0], dragged);
+    await page.click('.orbit-reset');
     assert.deepEqual(await view(), first);
     await close();
   });
