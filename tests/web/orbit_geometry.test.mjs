@@ -311,3 +311,90 @@ describe('the views', () => {
     assert.equal(geometry.spaceScene(equatorial).nodes, null);
   });
 });
+
+describe('any orbit the programs can print', () => {
+  // A small seeded generator, so that a failure can be replayed.
+  function random(seed) {
+    let state = seed >>> 0;
+    return () => {
+      state = (state + 0x6d2b79f5) >>> 0;
+      let t = Math.imul(state ^ (state >>> 15), 1 | state);
+      t ^= t + Math.imul(t ^ (t >>> 7), 61 | t);
+      return ((t ^ (t >>> 14)) >>> 0) / 2 ** 32;
+    };
+  }
+  const insidePicture = (scene, points, what) => {
+    for (const [x, y] of points) {
+      assert.ok(Number.isFinite(x) && Number.isFinite(y), `${what}: ${x}, ${y}`);
+      assert.ok(x >= -1e-6 && x <= scene.width + 1e-6 && y >= -1e-6 && y <= scene.height + 1e-6, `${what}: ${x}, ${y} outside`);
+    }
+  };
+
+  test('ELEMVEC over random elements, from circles to e = 0.9999 and every inclination: both views inside their pictures', () => {
+    const next = random(18);
+    for (let run = 0; run < 300; ++run) {
+      const e = run % 10 === 0 ? 0 : run % 10 === 1 ? 0.9999 : next() * 0.99;
+      const c = { a: 6600 + next() * 400000, e, i: run % 7 === 0 ? 180 * (run % 2) : next() * 180,
+                  w: next() * 360, node: next() * 360, E: next() * 360 };
+      const model = geometry.orbitFromResults(elemvecPrinted(c));
+      assert.ok(model, JSON.stringify(c));
+      const plane = geometry.planeScene(model);
+      insidePicture(plane, [...plane.orbit, plane.body.centre, ...plane.points.map((point) => point.centre),
+                            ...plane.marks.map((mark) => mark.point), ...(plane.velocity ? plane.velocity.head : [])],
+                    `plane ${JSON.stringify(c)}`);
+      const view = { azimuth: next() * 360, elevation: -90 + next() * 180 };
+      const space = geometry.spaceScene(model, view);
+      insidePicture(space, [...space.orbitNear.flat(), ...space.orbitBeyond.flat(), ...space.equator,
+                            ...space.points.map((point) => point.centre), ...(space.velocity ? space.velocity.head : [])],
+                    `space ${JSON.stringify(c)}`);
+    }
+  });
+
+  test('GIBBSFIT over random positions, closed and open orbits: positions on the conic, both views inside', () => {
+    const next = random(3);
+    for (let run = 0; run < 300; ++run) {
+      const [p, e] = [1000 + next() * 50000, run % 3 === 0 ? 1 + next() * 4 : next()];
+      const limit = e < 1 ? Math.PI : Math.acos(-1 / e) * 0.9;
+      const anomalies = [0, 1, 2].map(() => (next() * 2 - 1) * limit).sort((x, y) => x - y);
+      const c = { i: next() * 180, node: next() * 360, w: next() * 360 };
+      const [si, ci, sw, cw, sn, cn] = [Math.sin(rad(c.i)), Math.cos(rad(c.i)), Math.sin(rad(c.w)), Math.cos(rad(c.w)),
+                                        Math.sin(rad(c.node)), Math.cos(rad(c.node))];
+      const P = [cw * cn - sw * ci * sn, cw * sn + sw * ci * cn, sw * si];
+      const Q = [-sw * cn - cw * ci * sn, -sw * sn + cw * ci * cn, cw * si];
+      const [x1, x2, x3] = anomalies.map((nu) => {
+        const r = p / (1 + e * Math.cos(nu));
+        return P.map((_, k) => r * (Math.cos(nu) * P[k] + Math.sin(nu) * Q[k]));
+      });
+      const D = geometry.cross(x1, x2).map((value, k) => value + geometry.cross(x2, x3)[k] + geometry.cross(x3, x1)[k]);
+      const [r1, r2, r3] = [x1, x2, x3].map(norm);
+      const S = x1.map((_, k) => (r2 - r3) * x1[k] + (r3 - r1) * x2[k] + (r1 - r2) * x3[k]);
+      if (norm(D) < 1e-6 * (r1 * r2 + r2 * r3 + r3 * r1)) continue;  // three points nearly on one line
+      const model = geometry.orbitFromResults({ program: 'GIBBSFIT', mu: 398600.64, x1, x2, x3, D, N: D, S,
+                                                V1: geometry.cross(D, x1), p, e: norm(S) / norm(D) });
+      assert.ok(model, JSON.stringify({ p, e, anomalies, ...c }));
+      for (const point of model.points) {
+        close(point.distance, geometry.conicRadius(model.p, model.e, rad(point.trueAnomaly)), 1e-6 * point.distance);
+      }
+      const plane = geometry.planeScene(model);
+      insidePicture(plane, [...plane.orbit, ...plane.points.map((point) => point.centre)], `plane ${p} ${e}`);
+      const space = geometry.spaceScene(model);
+      insidePicture(space, [...space.orbitNear.flat(), ...space.orbitBeyond.flat()], `space ${p} ${e}`);
+    }
+  });
+
+  test('garbage, cut and repeated transcripts read as no results, without an exception', () => {
+    const next = random(7);
+    const pieces = ['\n', '\b \b', '\u0007', '      Mu= ', '     x1[1]=', '1.5', ' ', 'abc', '    Vecteur focal P\n',
+                    '      Parametre p= ', ' 1.0000000000E+04', '      Excentricite= ', '\u00e9', 'x'.repeat(90)];
+    for (let run = 0; run < 500; ++run) {
+      let text = '';
+      for (let k = 0; k < 40; ++k) text += pieces[Math.floor(next() * pieces.length)];
+      for (const program of ['ELEMVEC', 'GIBBSFIT', 'VECELEM']) assert.equal(results.readResults(program, text), null);
+    }
+    const whole = golden('gibbsfit', 'low_earth_orbit');
+    for (let cut = 0; cut < whole.length; cut += 7) {
+      const read = results.readResults('GIBBSFIT', whole.slice(0, cut));
+      assert.ok(read === null || whole.slice(0, cut).includes('Excentricite='));
+    }
+  });
+});
