@@ -1,10 +1,12 @@
 // The page's weight and speed, measured in headless Chromium (a benchmark,
 // not a test: it prints figures and fails nothing).
 //   - weight: the whole index.html, gzip at level 9;
-//   - first prompt: from the start of loading to ELEMVEC's first prompt on
-//     the screen, against a page that holds xterm.js alone and writes one
-//     line, loaded side by side, alternately, in the same browser;
-//   - echo: from a key's keydown to its echo in the terminal's rows.
+//   - first prompt: from the start of loading to the frame that first shows
+//     ELEMVEC's first prompt (as the page's text or in the terminal), against
+//     a page that holds xterm.js alone and writes one line, loaded side by
+//     side, alternately, in the same browser;
+//   - echo: from a key's keydown to its echo in the terminal's rows, and
+//     whether the log that screen readers read has it in the same frame.
 //
 //   ORB_PAGE=build/web/index.html ORB_NODE_MODULES=build/web/web/npm/node_modules \
 //     node bench/page_bench.mjs [loads] [keys]
@@ -28,15 +30,17 @@ function quantile(values, q) {
 }
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-// The time (performance.now, from the start of navigation) when the
-// terminal's rows first hold the given text.
+// The time (performance.now, from the start of navigation) of the first
+// frame that shows the given text on the screen: in the terminal's rows, or
+// in the first screen that the page shows as text until the terminal is open.
 function watchForText(text) {
   window.__shownAt = null;
   new MutationObserver((_, observer) => {
-    const rows = document.querySelector('.xterm-rows');
-    if (rows && rows.textContent.replace(/\u00a0/g, ' ').includes(text)) {
-      window.__shownAt = performance.now();
+    const shown = [...document.querySelectorAll('.xterm-rows, #first-screen')]
+      .some((element) => element.textContent.replace(/\u00a0/g, ' ').includes(text));
+    if (shown) {
       observer.disconnect();
+      requestAnimationFrame(() => { window.__shownAt = performance.now(); });
     }
   }).observe(document, { subtree: true, childList: true, characterData: true });
 }
@@ -94,13 +98,37 @@ async function echoLatencies(browser) {
   await waitForState(page, ['waiting']);
   await page.evaluate(() => {
     window.__latencies = [];
+    // Per key: whether the echo and its text in the log are painted in the
+    // same frame. The frame counter goes up first thing in every frame. The
+    // log changes in the task that takes the key, so the next frame paints
+    // it; the terminal draws its rows in that frame's animation callbacks,
+    // after the counter's, so the frame it counts is the one that paints them.
+    window.__sameFrame = [];
     let typedAt = null;
+    let frame = 0;
+    const countFrames = () => { ++frame; requestAnimationFrame(countFrames); };
+    requestAnimationFrame(countFrames);
+    let echoFrame = null;
+    let logFrame = null;
+    const compare = () => {
+      if (echoFrame === null || logFrame === null) return;
+      window.__sameFrame.push(echoFrame === logFrame + 1);
+      echoFrame = logFrame = null;
+    };
     document.addEventListener('keydown', () => { typedAt = performance.now(); }, true);
+    const watched = { subtree: true, childList: true, characterData: true };
     new MutationObserver(() => {
       if (typedAt === null) return;
       window.__latencies.push(performance.now() - typedAt);
       typedAt = null;
-    }).observe(document.querySelector('.xterm-rows'), { subtree: true, childList: true, characterData: true });
+      echoFrame = frame;
+      compare();
+    }).observe(document.querySelector('.xterm-rows'), watched);
+    new MutationObserver(() => {
+      if (logFrame !== null) return;
+      logFrame = frame;
+      compare();
+    }).observe(document.getElementById('run-log'), watched);
   });
   const digits = '0123456789';
   for (let i = 0; i < keys; ++i) {
@@ -111,8 +139,9 @@ async function echoLatencies(browser) {
     await new Promise((done) => setTimeout(done, 20));
   }
   const latencies = await page.evaluate(() => window.__latencies);
+  const sameFrame = await page.evaluate(() => window.__sameFrame);
   await page.close();
-  return latencies;
+  return { latencies, sameFrame };
 }
 
 const page = readFileSync(pagePath);
@@ -124,10 +153,12 @@ const browser = await launchBrowser();
 try {
   const prompt = await firstPrompt(browser);
   console.log(`first prompt (median of ${loads} loads): ${ms(prompt.ours)}; xterm.js alone: ${ms(prompt.xtermOnly)}; `
-              + `ratio ${(prompt.ours / prompt.xtermOnly).toFixed(2)} (goal at most 1.3)`);
-  const latencies = await echoLatencies(browser);
+              + `ratio ${(prompt.ours / prompt.xtermOnly).toFixed(2)} (goal at most 1.0)`);
+  const { latencies, sameFrame } = await echoLatencies(browser);
   console.log(`echo (${latencies.length} keys): median ${ms(median(latencies))}, p90 ${ms(quantile(latencies, 0.9))} `
               + '(goals: at most 17 ms and 20 ms)');
+  console.log(`echo and its text in the screen readers' log in the same frame: ${sameFrame.filter(Boolean).length} `
+              + `of ${sameFrame.length} keys`);
 } finally {
   await browser.close();
 }

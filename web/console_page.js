@@ -121,6 +121,10 @@
   // What the page's first run has written already goes to the terminal
   // before it opens, so that its first frame can show it.
   if (runs.firstRun) showRun(runs.firstRun);
+  // The terminal takes the place of the first screen shown as text, in the
+  // same frame.
+  document.getElementById('first-screen').remove();
+  const keysTypedEarly = window.orbEarlyKeys?.() ?? [];
   terminal.open(consoleElement);
   terminal.textarea.setAttribute('aria-label', Terminal.strings.promptLabel);
   terminal.textarea.setAttribute('enterkeyhint', 'enter');
@@ -378,5 +382,6 @@
               + `Choisissez ${names.slice(0, -1).join(', ')} ou ${names.at(-1)}.`);
   } else if (runs.firstRun) {
     lastEnd = launch(runs.firstRun);
+    for (const key of keysTypedEarly) runs.firstRun.typed(key);
   }
 })();

@@ -128,6 +128,7 @@ public:
     void showErrorBox(std::string_view message) override { log_.calls.push_back("box " + std::string(message)); }
     void hideErrorBox(const Screen&) override { log_.calls.push_back("box gone"); }
     void acknowledgeError(std::string_view message) override { log_.calls.push_back("modal " + std::string(message)); }
+    void reading(Reading what) override { log_.calls.push_back(what == Reading::key ? "reading key" : "reading line"); }
     void turnInactive(const Screen&) override { log_.calls.push_back("inactive"); }
     void close(const Screen&) override { log_.calls.push_back("close"); }
 
@@ -268,6 +269,15 @@ TEST(ConsoleRules, TheCursorIsShownOnlyWhileAReadBlocks) {
     EXPECT_EQ(*(block - 1), "show with cursor");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "show with cursor"), 1);
     EXPECT_EQ(calls.back(), "undo input");
+}
+
+TEST(ConsoleRules, TheOutputHearsWhatEachReadWaitsForBeforeItWaits) {
+    const Outcome outcome = run(live, Box::drawn, "|1\r|x", {"r", "k", "c"});
+    std::vector<std::string> heard;
+    for (const std::string& call : outcome.log.calls) {
+        if (call.starts_with("reading") || call == "block") heard.push_back(call);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"reading line", "block", "reading key", "block"}));
 }
 
 TEST(ConsoleRules, ABreakDuringTheBoxDoesNotTurnTheConsoleInactive) {

@@ -710,3 +710,74 @@ test('"Continuer avec VECELEM" after a GIBBSFIT run types its Mu, x1 and V1 into
   assert.deepEqual(elements(transcript).slice(-8), elements(expected).slice(-8));
   await close();
 });
+
+describe('the first screen in the page itself', () => {
+  // Where the first screen stands before and after the terminal takes its
+  // place: the frame's height and the first prompt's first character.
+  function recordFirstScreen() {
+    window.__firstScreen = null;
+    new MutationObserver((_, observer) => {
+      const shown = document.getElementById('first-screen');
+      if (!shown?.textContent) return;
+      observer.disconnect();
+      const text = shown.firstChild;
+      const range = document.createRange();
+      range.setStart(text, text.data.indexOf('='));
+      range.setEnd(text, text.data.indexOf('=') + 1);
+      const place = range.getBoundingClientRect();
+      window.__firstScreen = {
+        text: text.data,
+        frameHeight: document.getElementById('console-frame').getBoundingClientRect().height,
+        x: place.left,
+        y: place.top,
+      };
+      // Keys typed before the terminal is open.
+      for (const key of ['7', '0', 'Backspace', '1']) document.dispatchEvent(new KeyboardEvent('keydown', { key }));
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  }
+  const liveScreen = (page) => page.evaluate(() => {
+    const row = [...document.querySelectorAll('#console .xterm-rows > div')].find((element) => element.textContent.includes('='));
+    const text = [...row.querySelectorAll('span')].map((span) => span.firstChild).find((node) => node?.data?.includes('='));
+    const range = document.createRange();
+    range.setStart(text, text.data.indexOf('='));
+    range.setEnd(text, text.data.indexOf('=') + 1);
+    const place = range.getBoundingClientRect();
+    return { frameHeight: document.getElementById('console-frame').getBoundingClientRect().height, x: place.left, y: place.top };
+  });
+
+  test('each program\'s first screen is shown at once, then the terminal takes its place without a jump, keeping the keys typed', async () => {
+    for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true }]) {
+      for (const program of ['ELEMVEC', 'GIBBSFIT', 'VECELEM']) {
+        const { page, close } = await openPage(`?program=${program}`, { viewport, beforeLoad: recordFirstScreen });
+        await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('1'));
+        await waitForState(page, ['waiting']);
+        const early = await page.evaluate(() => window.__firstScreen);
+        const rows = await screenRows(page);
+        const typedRow = rows.findIndex((row) => row.endsWith('=71') || row.endsWith('= 71'));
+        assert.ok(typedRow >= 0, rows.join('\n'));
+        // The same rows as the run's first screen, before its answer.
+        assert.deepEqual(early.text.split('\n').map((row) => row.trimEnd()), [...rows.slice(0, typedRow), rows[typedRow].slice(0, -2).trimEnd()]);
+        const live = await liveScreen(page);
+        for (const what of ['frameHeight', 'x', 'y']) {
+          assert.ok(Math.abs(early[what] - live[what]) <= 1, `${program} at ${viewport.width}: ${what} ${early[what]} then ${live[what]}`);
+        }
+        assert.equal(await page.$('#first-screen'), null);
+        await close();
+      }
+    }
+  });
+
+  test('with JavaScript off, the page says so under ELEMVEC\'s first screen', async () => {
+    const page = await browser.newPage();
+    await page.setJavaScriptEnabled(false);
+    await page.setOfflineMode(true);
+    await page.goto(pageUrl(), { waitUntil: 'load' });
+    const text = await page.evaluate(() => document.querySelector('main').innerText);
+    assert.match(text, /Demi grand-axe en KM >>>>> {3}a=[\s\S]*Cette page a besoin de JavaScript/);
+    if (screenshotDir) {
+      mkdirSync(screenshotDir, { recursive: true });
+      await page.screenshot({ path: join(screenshotDir, 'page-no-javascript.png') });
+    }
+    await page.close();
+  });
+});
