@@ -16,7 +16,7 @@ function(orb_add_console_twin program)
     OUTPUT_NAME ${program} SUFFIX .com RUNTIME_OUTPUT_DIRECTORY ${binary_dir})
 endfunction()
 
-foreach(program IN ITEMS ELEMVEC GIBBSFIT)
+foreach(program IN ITEMS ELEMVEC GIBBSFIT VECELEM)
   set_target_properties(${program} PROPERTIES WIN32_EXECUTABLE ON)
   orb_add_console_twin(${program})
   # The manifest: DPI awareness, common controls.
@@ -24,8 +24,8 @@ foreach(program IN ITEMS ELEMVEC GIBBSFIT)
   target_sources(${program}_console PRIVATE ${PROJECT_SOURCE_DIR}/core/platform/win32/program.rc)
 endforeach()
 
-# What a Windows user downloads: both programs with their twins, the README.
-install(TARGETS ELEMVEC GIBBSFIT ELEMVEC_console GIBBSFIT_console RUNTIME DESTINATION .)
+# What a Windows user downloads: the programs with their twins, the README.
+install(TARGETS ELEMVEC GIBBSFIT VECELEM ELEMVEC_console GIBBSFIT_console VECELEM_console RUNTIME DESTINATION .)
 install(FILES README.md DESTINATION .)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   install(FILES LICENSE DESTINATION .)

@@ -72,6 +72,8 @@ for bin in "$work/deb/usr/bin" "$tarball_root/bin"; do
   run_golden "$bin/ELEMVEC" "$tests/elemvec/golden/zero_axis_eccentric_anomaly" 200
   run_golden "$bin/GIBBSFIT" "$tests/gibbsfit/golden/circular" 0
   run_golden "$bin/GIBBSFIT" "$tests/gibbsfit/golden/negative_mu" 207
+  run_golden "$bin/VECELEM" "$tests/vecelem/golden/gibbsfit_example" 0
+  run_golden "$bin/VECELEM" "$tests/vecelem/golden/velocity_along_position" 200
 done
 
 # check_page <page> <golden transcript its example copies>
@@ -102,7 +104,8 @@ pages=0
 for dir in "$work/deb/usr/share/man/man1" "$work/deb/usr/share/man/fr/man1"; do
   check_page "$dir/ELEMVEC.1.gz" "$tests/elemvec/golden/low_eccentric_anomaly.out"
   check_page "$dir/GIBBSFIT.1.gz" "$tests/gibbsfit/golden/circular.out"
-  pages=$((pages + 2))
+  check_page "$dir/VECELEM.1.gz" "$tests/vecelem/golden/gibbsfit_example.out"
+  pages=$((pages + 3))
 done
 found=$(find "$work/deb/usr/share/man" -type f | wc -l)
 if [ "$found" != "$pages" ]; then

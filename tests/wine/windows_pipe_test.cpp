@@ -1,5 +1,5 @@
 // The Windows programs in pipe mode under wine: every golden transcript of
-// both programs, through the window program (NAME.exe) and its console twin
+// every program, through the window program (NAME.exe) and its console twin
 // (NAME.com), must give the same bytes on standard output as on Linux, the
 // same line on standard error (the place numbers of a run-time error differ
 // between builds) and the same exit code.
@@ -84,6 +84,15 @@ std::vector<GoldenCase> goldenCases() {
             const int exitCode = code == gibbsfitExitCodes.end() ? -1 : code->second;  // -1: add it to the table
             cases.push_back({std::string(WINDOWS_BUILD_DIR "/gibbsfit/GIBBSFIT") + suffix,
                              std::string(GIBBSFIT_GOLDEN_DIR "/") + name, exitCode, errorLineOf(exitCode)});
+        }
+        // VECELEM's cases carry their standard error in <case>.err, as ELEMVEC's do.
+        for (const std::string& name : caseNames(VECELEM_GOLDEN_DIR)) {
+            const std::string base = std::string(VECELEM_GOLDEN_DIR "/") + name;
+            const std::string expectedErr = contentsOfFile(base + ".err");
+            const std::string lead = "Runtime error ";
+            const int exitCode =
+                expectedErr.compare(0, lead.size(), lead) == 0 ? std::stoi(expectedErr.substr(lead.size())) : 0;
+            cases.push_back({std::string(WINDOWS_BUILD_DIR "/vecelem/VECELEM") + suffix, base, exitCode, expectedErr});
         }
     }
     return cases;
