@@ -200,8 +200,12 @@ void VirtualDisplay::requestClose(unsigned long window) const {
 }
 
 std::optional<std::string> VirtualDisplay::clipboardText() const {
+    // xclip waits for the owner's answer without a limit, and wine's owner
+    // has been seen never to answer one request in a long suite: a read that
+    // takes seconds is a failed read, which the callers' polling repeats.
     std::string text;
-    if (runCommand({"xclip", "-o", "-selection", "clipboard"}, &text) != 0) return std::nullopt;
+    if (runCommand({"timeout", "-k", "1", "3", "xclip", "-o", "-selection", "clipboard"}, &text) != 0)
+        return std::nullopt;
     return text;
 }
 
