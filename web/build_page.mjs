@@ -75,8 +75,8 @@ async function firstScreen(entry) {
 }
 
 const firstScreens = {};
-for (const spec of args['first-screen']) {
-  const [name, entryFunction] = spec.split('=');
+for (const program of args['first-screen']) {
+  const [name, entryFunction] = program.split('=');
   firstScreens[name] = await firstScreen({ name, function: entryFunction });
 }
 const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
