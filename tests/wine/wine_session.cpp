@@ -59,7 +59,14 @@ WineSession::WineSession(const std::string& prefix) {
 WineSession::~WineSession() { runQuietly({"wineserver", "--kill"}); }
 
 PipedRun WineSession::runPiped(const std::string& program, const std::string& input, int timeoutMs) const {
-    return orb::testing::runPiped(WINE_PROGRAM, {program}, input, timeoutMs);
+    // Exit code 1 with nothing written at all is wine failing to start the
+    // program (seen once in a few thousand starts on a fresh prefix): none of
+    // the programs ever ends with 1, and every run writes its first prompt or
+    // an error line. That start is made again, once.
+    PipedRun run = orb::testing::runPiped(WINE_PROGRAM, {program}, input, timeoutMs);
+    if (run.exitCode == 1 && run.out.empty() && run.err.empty())
+        run = orb::testing::runPiped(WINE_PROGRAM, {program}, input, timeoutMs);
+    return run;
 }
 
 std::optional<std::string> WineSession::output(const std::string& program,
