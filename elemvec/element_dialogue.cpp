@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "dialogue_lines.hpp"
 #include "geocentric_mu.hpp"
 #include "position_on_orbit.hpp"
 #include "real.hpp"
@@ -17,8 +18,6 @@
 
 namespace orb::elemvec {
 namespace {
-
-constexpr std::int16_t resultWidth = 17;
 
 // The texts are Windows-1252: "\xE9" is é. A string break follows each "\xE9"
 // so that the next letter is not read as a hexadecimal digit of the escape.
@@ -81,11 +80,6 @@ static_assert(velocityTitle.size() == 44);
 static_assert(closingText.size() == 61);
 
 enum PositionChoice : std::int16_t { byEccentricAnomaly = 1, byTrueAnomaly = 2, byTimeSincePerigee = 3 };
-
-void writeLine(std::string_view text) {
-    writeText(text);
-    newLine();
-}
 
 Real askReal(std::string_view prompt) {
     writeText(prompt);

@@ -6,24 +6,16 @@
 // ends of every text are part of the layout.
 #include "state_dialogue.hpp"
 
-#include <array>
-#include <cstdint>
 #include <string_view>
 
 #include "console/console.hpp"
+#include "dialogue_lines.hpp"
 #include "elements_from_state.hpp"
 
 namespace {
 
 using namespace orb;
 using namespace orb::vecelem;
-
-constexpr std::int16_t resultWidth = 17;
-
-struct VectorTexts {
-    std::string_view heading;
-    std::array<std::string_view, 3> texts;  // components 1, 2, 3
-};
 
 // The answer follows the "=" of each prompt.
 constexpr VectorTexts positionQuestions{"      Donnez les 3 composantes du rayon vecteur r en km",
@@ -65,35 +57,6 @@ static_assert(nextProgramLine.size() == 75);
 // The one record of the run: every value lives here from the first answer to the end.
 ElementsState state;
 
-void writeLine(std::string_view text) {
-    writeText(text);
-    newLine();
-}
-
-void writeVectorBlock(const VectorTexts& block, const Vec3& v) {
-    writeLine(block.heading);
-    for (int k = 1; k <= 3; ++k) {
-        writeText(block.texts[static_cast<std::size_t>(k - 1)]);
-        writeReal(v.component(k), resultWidth);
-        newLine();
-    }
-    newLine();
-}
-
-void writeValueLine(std::string_view label, Real value) {
-    writeText(label);
-    writeReal(value, resultWidth);
-    newLine();
-}
-
-void readVector(const VectorTexts& questions, Vec3& v) {
-    writeLine(questions.heading);
-    for (int k = 1; k <= 3; ++k) {
-        writeText(questions.texts[static_cast<std::size_t>(k - 1)]);
-        v.component(k) = readRealLine();
-    }
-}
-
 }  // namespace
 
 namespace orb::vecelem {
@@ -118,19 +81,19 @@ void run() {
     writeVectorBlock(blockE, state.E);
 
     computeShapeAndOrientation(state);
-    writeValueLine(parameterLabel, state.p);
-    writeValueLine(eccentricityLabel, state.e);
-    writeValueLine(inclinationLabel, state.inclination);
-    writeValueLine(nodeLongitudeLabel, state.nodeLongitude);
-    writeValueLine(argumentOfPerigeeLabel, state.argumentOfPerigee);
-    writeValueLine(trueAnomalyLabel, state.trueAnomaly);
+    writeLabelledReal(parameterLabel, state.p);
+    writeLabelledReal(eccentricityLabel, state.e);
+    writeLabelledReal(inclinationLabel, state.inclination);
+    writeLabelledReal(nodeLongitudeLabel, state.nodeLongitude);
+    writeLabelledReal(argumentOfPerigeeLabel, state.argumentOfPerigee);
+    writeLabelledReal(trueAnomalyLabel, state.trueAnomaly);
     if (isEllipse(state)) {
         computeTimeOnOrbit(state);
-        writeValueLine(semiMajorAxisLabel, state.semiMajorAxis);
-        writeValueLine(eccentricAnomalyLabel, state.eccentricAnomaly);
-        writeValueLine(meanAnomalyLabel, state.meanAnomaly);
-        writeValueLine(timeSincePerigeeLabel, state.timeSincePerigee);
-        writeValueLine(periodLabel, state.period);
+        writeLabelledReal(semiMajorAxisLabel, state.semiMajorAxis);
+        writeLabelledReal(eccentricAnomalyLabel, state.eccentricAnomaly);
+        writeLabelledReal(meanAnomalyLabel, state.meanAnomaly);
+        writeLabelledReal(timeSincePerigeeLabel, state.timeSincePerigee);
+        writeLabelledReal(periodLabel, state.period);
     } else {
         writeLine(openOrbitLine);
     }

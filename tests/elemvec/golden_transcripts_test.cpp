@@ -5,7 +5,6 @@
 // the error code of that message, or 0 when <case>.err is empty.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,23 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using orb::testing::contentsOfFile;
+using orb::testing::exitCodeOfErrorText;
+using orb::testing::goldenCaseNames;
 using orb::testing::matchesErrorText;
 
 const fs::path goldenDirectory = GOLDEN_DIR;
-
-
-int expectedExitCode(const std::string& expectedErr) {
-    static const std::string lead = "Runtime error ";
-    return expectedErr.compare(0, lead.size(), lead) == 0 ? std::stoi(expectedErr.substr(lead.size())) : 0;
-}
-
-std::vector<std::string> caseNames() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(goldenDirectory))
-        if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class GoldenTranscript : public ::testing::TestWithParam<std::string> {};
 
@@ -45,10 +32,10 @@ TEST_P(GoldenTranscript, MatchesStoredRun) {
     const orb::testing::PipedRun run = orb::testing::runPiped(ELEMVEC_PATH, {}, contentsOfFile(base.string() + ".in"));
     EXPECT_EQ(run.out, expectedOut);
     EXPECT_TRUE(matchesErrorText(run.err, expectedErr)) << "stderr: " << run.err;
-    EXPECT_EQ(run.exitCode, std::optional<int>(expectedExitCode(expectedErr)));
+    EXPECT_EQ(run.exitCode, std::optional<int>(exitCodeOfErrorText(expectedErr)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Elemvec, GoldenTranscript, ::testing::ValuesIn(caseNames()),
+INSTANTIATE_TEST_SUITE_P(Elemvec, GoldenTranscript, ::testing::ValuesIn(goldenCaseNames(GOLDEN_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The report part of a transcript: everything after the results title.

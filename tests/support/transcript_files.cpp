@@ -1,5 +1,7 @@
 #include "transcript_files.hpp"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +12,19 @@ std::string contentsOfFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::vector<std::string> goldenCaseNames(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int exitCodeOfErrorText(const std::string& expectedErr) {
+    static const std::string lead = "Runtime error ";
+    return expectedErr.compare(0, lead.size(), lead) == 0 ? std::stoi(expectedErr.substr(lead.size())) : 0;
 }
 
 bool matchesErrorText(const std::string& actual, const std::string& expected) {

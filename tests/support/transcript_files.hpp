@@ -15,6 +15,14 @@ std::string contentsOfFile(const std::string& path);
 // hexadecimal digits (the place of a run-time error differs between builds).
 bool matchesErrorText(const std::string& actual, const std::string& expected);
 
+// The names of a golden directory's cases: each <case>.in without its
+// extension, sorted.
+std::vector<std::string> goldenCaseNames(const std::string& directory);
+
+// The exit code a run that leaves `expectedErr` on standard error ends with:
+// the error code of "Runtime error N at ...", 0 for anything else.
+int exitCodeOfErrorText(const std::string& expectedErr);
+
 // The lines of a file, without their "\n".
 std::vector<std::string> linesOfFile(const std::string& path);
 

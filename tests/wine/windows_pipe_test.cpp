@@ -20,6 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using orb::testing::contentsOfFile;
+using orb::testing::exitCodeOfErrorText;
+using orb::testing::goldenCaseNames;
 using orb::testing::matchesErrorText;
 using orb::testing::PipedRun;
 using orb::testing::WineSession;
@@ -54,14 +56,6 @@ struct GoldenCase {
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.program << " " << c.base; }
 
-std::vector<std::string> caseNames(const fs::path& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        if (entry.path().extension() == ".in") names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // ELEMVEC's cases carry their standard error in <case>.err; GIBBSFIT's exit
 // codes are these (its Linux test holds the same table).
 const std::map<std::string, int> gibbsfitExitCodes = {
@@ -72,29 +66,25 @@ const std::map<std::string, int> gibbsfitExitCodes = {
 std::vector<GoldenCase> goldenCases() {
     std::vector<GoldenCase> cases;
     for (const char* suffix : {".exe", ".com"}) {
-        for (const std::string& name : caseNames(ELEMVEC_GOLDEN_DIR)) {
+        for (const std::string& name : goldenCaseNames(ELEMVEC_GOLDEN_DIR)) {
             GoldenCase c{std::string(WINDOWS_BUILD_DIR "/elemvec/ELEMVEC") + suffix,
                          std::string(ELEMVEC_GOLDEN_DIR "/") + name, 0, ""};
             c.expectedErr = contentsOfFile(c.base + ".err");
-            const std::string lead = "Runtime error ";
-            c.exitCode = c.expectedErr.compare(0, lead.size(), lead) == 0 ? std::stoi(c.expectedErr.substr(lead.size()))
-                                                                         : 0;
+            c.exitCode = exitCodeOfErrorText(c.expectedErr);
             cases.push_back(c);
         }
-        for (const std::string& name : caseNames(GIBBSFIT_GOLDEN_DIR)) {
+        for (const std::string& name : goldenCaseNames(GIBBSFIT_GOLDEN_DIR)) {
             const auto code = gibbsfitExitCodes.find(name);
             const int exitCode = code == gibbsfitExitCodes.end() ? -1 : code->second;  // -1: add it to the table
             cases.push_back({std::string(WINDOWS_BUILD_DIR "/gibbsfit/GIBBSFIT") + suffix,
                              std::string(GIBBSFIT_GOLDEN_DIR "/") + name, exitCode, errorLineOf(exitCode)});
         }
         // VECELEM's cases carry their standard error in <case>.err, as ELEMVEC's do.
-        for (const std::string& name : caseNames(VECELEM_GOLDEN_DIR)) {
+        for (const std::string& name : goldenCaseNames(VECELEM_GOLDEN_DIR)) {
             const std::string base = std::string(VECELEM_GOLDEN_DIR "/") + name;
             const std::string expectedErr = contentsOfFile(base + ".err");
-            const std::string lead = "Runtime error ";
-            const int exitCode =
-                expectedErr.compare(0, lead.size(), lead) == 0 ? std::stoi(expectedErr.substr(lead.size())) : 0;
-            cases.push_back({std::string(WINDOWS_BUILD_DIR "/vecelem/VECELEM") + suffix, base, exitCode, expectedErr});
+            cases.push_back({std::string(WINDOWS_BUILD_DIR "/vecelem/VECELEM") + suffix, base,
+                             exitCodeOfErrorText(expectedErr), expectedErr});
         }
     }
     return cases;
