@@ -154,7 +154,8 @@
   }
 
   // VECELEM's typed state, its H and E and its elements, complete once the
-  // last element row (the period, or the open orbit's note) is there.
+  // last element row (the period, or the second row of the open orbit's
+  // note) is there.
   function vecelemResults(rows) {
     const reader = new RowReader(rows);
     const values = {
@@ -172,7 +173,10 @@
     };
     if (!allPresent(values)) return null;
     const closed = reader.labelled('      Periode en jours= ') !== null;
-    if (!closed && !rows.slice(reader.next).some((row) => row.startsWith('      Orbite ouverte'))) return null;
+    if (!closed && !(reader.find('      Orbite ouverte (e >= 1) :') !== null
+                     && reader.find('      ni demi grand-axe, ni anomalie excentrique, ni periode') !== null)) {
+      return null;
+    }
     return { program: 'VECELEM', ...values };
   }
 

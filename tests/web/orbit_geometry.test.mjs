@@ -106,8 +106,10 @@ describe('reading the printed values back', () => {
     assert.equal(results.readResults('VECELEM', transcript.slice(0, transcript.indexOf('      Periode'))), null);
     const open = golden('vecelem', 'hyperbolic');
     assert.equal(results.readResults('VECELEM', open).e, 3);
-    // Its open orbit's row is wider than the screen: it is complete only once wrapped and ended.
-    assert.equal(results.readResults('VECELEM', open.slice(0, open.indexOf('eriode'))), null);
+    // Its open orbit's note is two rows: complete only once the second one is ended.
+    assert.equal(results.readResults('VECELEM', open.slice(0, open.indexOf('      ni demi'))), null);
+    assert.equal(results.readResults('VECELEM', open.slice(0, open.indexOf('periode') + 7)), null);
+    assert.notEqual(results.readResults('VECELEM', open.slice(0, open.indexOf('periode') + 8)), null);
     for (const stopped of ['zero_velocity', 'velocity_along_position', 'zero_mu', 'invalid_component']) {
       assert.equal(results.readResults('VECELEM', golden('vecelem', stopped)), null, stopped);
     }
