@@ -127,14 +127,20 @@ void computeTimeOnOrbit(ElementsState& state) {
     // Kepler's equation, M = E − e·sin E, from 0 to 2π as E is.
     Real mean = anomaly - eSinAnomaly;
     if (mean < Real{}) mean = Real{};  // just after perigee, e·sin E may round above E
-    if (mean >= constants::twoPi) mean = mean - constants::twoPi;  // a rounding just below perigee
-    state.meanAnomaly = degreesInOneTurn(radiansToDegrees(mean));
 
     // a·√(a/Mu) seconds per radian of mean anomaly; a·a·a could leave the
     // range of Real where the period itself fits.
     const Real secondsPerRadian = state.semiMajorAxis * (sqrt(state.semiMajorAxis) / state.rootMu);
-    state.timeSincePerigee = mean * secondsPerRadian / secondsPerDay;
     state.period = constants::twoPi * secondsPerRadian / secondsPerDay;
+    state.timeSincePerigee = mean * secondsPerRadian / secondsPerDay;
+    // Just before perigee M may round up to a full turn, or stay a rounding
+    // short of it and still give the period itself: either is the perigee
+    // passage, a time of 0, not a whole period.
+    if (!(state.timeSincePerigee < state.period)) {
+        mean = Real{};
+        state.timeSincePerigee = Real{};
+    }
+    state.meanAnomaly = degreesInOneTurn(radiansToDegrees(mean));
 }
 
 }  // namespace orb::vecelem
