@@ -172,12 +172,13 @@
       trueAnomaly: reader.labelled('      Anomalie vraie en degres= '),
     };
     if (!allPresent(values)) return null;
-    const closed = reader.labelled('      Periode en jours= ') !== null;
+    const a = reader.labelled('      Demi grand-axe a en km= ');
+    const closed = a !== null && reader.labelled('      Periode en jours= ') !== null;
     if (!closed && !(reader.find('      Orbite ouverte (e >= 1) :') !== null
                      && reader.find('      ni demi grand-axe, ni anomalie excentrique, ni periode') !== null)) {
       return null;
     }
-    return { program: 'VECELEM', ...values };
+    return { program: 'VECELEM', ...values, a: closed ? a : null };
   }
 
   const readerOfProgram = { ELEMVEC: elemvecResults, GIBBSFIT: gibbsfitResults, VECELEM: vecelemResults };
