@@ -50,8 +50,7 @@ test('ELEMVEC cannot take an orbit about another body, nor an open one', () => {
     ['Mu written with an exponent', withMu(example, '3.9860064E5'), null],
     ['an open orbit about the Earth', withMu(golden('vecelem', 'hyperbolic'), '398600.64'), 'open'],
     ['an open orbit about another body', golden('vecelem', 'parabolic'), 'mu'],
-    ['a bound orbit whose e prints as 1', example.replace('Excentricite e=  9.9999964642E-02',
-                                                          'Excentricite e=  1.0000000000E+00'), 'e'],
+    ['a bound orbit whose e prints as 1', golden('vecelem', 'nearly_radial'), 'e'],
   ];
   for (const [name, transcript, reason] of cases) {
     const next = after('VECELEM', 0, transcript);
