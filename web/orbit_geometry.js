@@ -192,10 +192,10 @@
     });
     const farthest = Math.max(...placed.map((point) => point.distance));
     const perigeeDistance = p / (1 + e);
-    // An open orbit's arc runs out to ten perigee distances, far enough to
-    // show its shape, and to twice the farthest position.
     const semiMajorAxis = axisOf(p, e, results.program === 'VECELEM' ? results.a : null);
     const closed = semiMajorAxis !== null;
+    // An open orbit's arc runs out to ten perigee distances, far enough to
+    // show its shape, and to twice the farthest position.
     const reach = closed ? 2 * Math.max(farthest, perigeeDistance) : Math.max(2 * farthest, 10 * perigeeDistance);
     // The arrows' scale, the same in both views: a round number of km for
     // each km/s, so that the arrow is about a quarter of the orbit's size.
@@ -255,7 +255,7 @@
   const labelHeight = 17;
   const labelWidth = (text) => 8 * text.length + 6;
 
-  // Whether a box [x0, y0, x1, y1] meets a disc, a segment or another box.
+  // Whether a box [x0, y0, x1, y1] meets another box, a disc or a segment.
   const boxesMeet = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
   function boxMeetsDisc(box, { centre, radius }) {
     const dx = Math.max(box[0] - centre[0], 0, centre[0] - box[2]);
@@ -287,15 +287,15 @@
 
   // Places labels in turn, each as near its anchor as it can be, clear of
   // the picture's edges (bounds [x0, y0, x1, y1]), of the obstacles (discs
-  // {centre, radius}, segments [a, b], boxes) and of the labels placed
-  // before it. Each request is {text, className, at, toward}: toward is
-  // the preferred direction from the anchor. A label with no clear place
-  // takes the first place tried.
-  function placeLabels(requests, obstacles, bounds) {
-    const { discs = [], segments = [], boxes = [] } = obstacles;
+  // {centre, radius} and segments [a, b]) and of the labels placed before
+  // it. Each request is {text, className, at, toward}: toward is the
+  // preferred direction from the anchor. A label with no clear place near
+  // its anchor takes the nearest clear one in the picture (with none at
+  // all, the first place tried).
+  function placeLabels(requests, { discs, segments }, bounds) {
     const placed = [];
     const clear = (box) => box[0] >= bounds[0] && box[1] >= bounds[1] && box[2] <= bounds[2] && box[3] <= bounds[3]
-      && !boxes.some((other) => boxesMeet(box, other)) && !placed.some((label) => boxesMeet(box, label.box))
+      && !placed.some((label) => boxesMeet(box, label.box))
       && !discs.some((disc) => boxMeetsDisc(box, disc)) && !segments.some((segment) => boxMeetsSegment(box, segment));
     for (const { text, className, at, toward } of requests) {
       const [width, height] = [labelWidth(text), labelHeight];
