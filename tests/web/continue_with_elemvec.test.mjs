@@ -44,8 +44,15 @@ async function typeLines(page, lines) {
   }
 }
 
-const waitForStatus = (page, status) =>
-  page.waitForFunction((wanted) => document.getElementById('status').textContent === wanted, { timeout: 15000 }, status);
+async function waitForStatus(page, status) {
+  try {
+    await page.waitForFunction((wanted) => document.getElementById('status').textContent === wanted,
+                               { timeout: 15000 }, status);
+  } catch (error) {
+    const transcript = await page.evaluate(() => window.__transcript);
+    assert.fail(`no status "${status}" but "${await statusText(page)}" after:\n${transcript}`);
+  }
+}
 
 // The three numbers printed on the row after a heading.
 function vectorAfter(transcript, heading) {
@@ -64,7 +71,7 @@ const length = (v) => Math.hypot(...v);
 const elemvecGolden = readFileSync(join(testsDir, 'elemvec', 'golden', 'eccentric_true_anomaly.out'), 'utf8');
 const cases = [
   ['GIBBSFIT\'s low orbit', readFileSync(join(testsDir, 'vecelem', 'golden', 'gibbsfit_example.in'), 'utf8')
-    .split('\n').filter((line) => line !== '')],
+    .split('\n').slice(0, 7)],
   ['an eccentric orbit (e = 0.73)', ['398600.64',
     ...vectorAfter(elemvecGolden, '    Rayon vecteur de la position r en km').map(String),
     ...vectorAfter(elemvecGolden, '    Vecteur vitesse de la position V en km/s').map(String)]],
