@@ -31,6 +31,9 @@ void computeScales(ElementsState& state) {
     state.radialOverMu = dotProduct(state.r, state.V) / state.Mu;
     state.radius = vectorNorm(state.r);
     state.inverseRadius = one / state.radius;  // r at the origin stops the run here
+    // The energy gives 1/a without the 1 − e² that loses every digit near
+    // e = 1, where the orbit is nearly a straight line.
+    state.inverseSemiMajorAxis = (state.inverseRadius + state.inverseRadius) - state.speedSquaredOverMu;
 }
 
 void computeMomentum(ElementsState& state) { crossProduct(state.r, state.V, state.H); }
@@ -93,31 +96,51 @@ void computeShapeAndOrientation(ElementsState& state) {
     state.trueAnomalyRadians = anomaly;
 }
 
-bool isEllipse(const ElementsState& state) { return state.e < one; }
+bool isEllipse(const ElementsState& state) { return state.inverseSemiMajorAxis > Real{}; }
 
 void computeTimeOnOrbit(ElementsState& state) {
     const Real e = state.e;
-    // (1 − e)(1 + e) rather than 1 − e·e: near e = 1 the first factor is exact.
-    const Real oneLessSquare = (one - e) * (one + e);
-    state.semiMajorAxis = state.p / oneLessSquare;
+    state.semiMajorAxis = one / state.inverseSemiMajorAxis;
 
-    // The eccentric anomaly from the true one, in the same half turn:
-    // sin E and cos E are √(1 − e²)·sin ν and e + cos ν over 1 + e·cos ν.
-    const Real nu = state.trueAnomalyRadians;
-    Real anomaly = angleOf(sqrt(oneLessSquare) * sin(nu), e + cos(nu));
-    if (anomaly < Real{}) anomaly = anomaly + constants::twoPi;
+    // The eccentric anomaly E, from 0 to 2π, and e·sin E for Kepler's equation.
+    Real anomaly, eSinAnomaly;
+    if (e < stateAnomalyFrom) {
+        // From the true anomaly, in the same half turn: sin E and cos E are
+        // √(1 − e²)·sin ν and e + cos ν over 1 + e·cos ν. This keeps E tied to
+        // the printed w and ν when the perigee's direction is uncertain.
+        const Real oneLessSquare = (one - e) * (one + e);
+        const Real nu = state.trueAnomalyRadians;
+        anomaly = angleOf(sqrt(oneLessSquare) * sin(nu), e + cos(nu));
+        if (anomaly < Real{}) anomaly = anomaly + constants::twoPi;
+        eSinAnomaly = e * sin(anomaly);
+    } else {
+        // From the state: e·cos E = 1 − |r|/a and e·sin E = (r·V)/√(Mu·a).
+        // Near e = 1 the true anomaly sits within a hair of apogee over most
+        // of the orbit and 1 − e² has no digits left; these two keep theirs.
+        const Real eCosAnomaly = one - state.radius * state.inverseSemiMajorAxis;
+        eSinAnomaly = state.radialOverMu * (state.rootMu * sqrt(state.inverseSemiMajorAxis));
+        anomaly = angleOf(eSinAnomaly, eCosAnomaly);
+        if (anomaly < Real{}) anomaly = anomaly + constants::twoPi;
+    }
     state.eccentricAnomaly = degreesInOneTurn(radiansToDegrees(anomaly));
 
     // Kepler's equation, M = E − e·sin E, from 0 to 2π as E is.
-    Real mean = anomaly - e * sin(anomaly);
-    if (mean >= constants::twoPi) mean = mean - constants::twoPi;  // a rounding just below perigee
-    state.meanAnomaly = degreesInOneTurn(radiansToDegrees(mean));
+    Real mean = anomaly - eSinAnomaly;
+    if (mean < Real{}) mean = Real{};  // just after perigee, e·sin E may round above E
 
     // a·√(a/Mu) seconds per radian of mean anomaly; a·a·a could leave the
     // range of Real where the period itself fits.
     const Real secondsPerRadian = state.semiMajorAxis * (sqrt(state.semiMajorAxis) / state.rootMu);
-    state.timeSincePerigee = mean * secondsPerRadian / secondsPerDay;
     state.period = constants::twoPi * secondsPerRadian / secondsPerDay;
+    state.timeSincePerigee = mean * secondsPerRadian / secondsPerDay;
+    // Just before perigee M may round up to a full turn, or stay a rounding
+    // short of it and still give the period itself: either is the perigee
+    // passage, a time of 0, not a whole period.
+    if (!(state.timeSincePerigee < state.period)) {
+        mean = Real{};
+        state.timeSincePerigee = Real{};
+    }
+    state.meanAnomaly = degreesInOneTurn(radiansToDegrees(mean));
 }
 
 }  // namespace orb::vecelem

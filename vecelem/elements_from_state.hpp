@@ -18,6 +18,10 @@
 
 namespace orb::vecelem {
 
+// From this eccentricity on, the eccentric anomaly comes from the state
+// itself rather than from the true anomaly (see computeTimeOnOrbit).
+inline constexpr Real stateAnomalyFrom = exactRatio(1, 2);
+
 // Below this eccentricity the orbit counts as circular: it has no perigee of
 // its own, so w is 0 and the anomalies are counted from the ascending node.
 inline constexpr Real circularLimit = exactRatio(1, 1'000'000'000);
@@ -40,6 +44,7 @@ struct ElementsState {
     Real radialOverMu;         // (r·V)/Mu, s
     Real radius;               // |r|, km
     Real inverseRadius;        // 1/|r|
+    Real inverseSemiMajorAxis; // 2/|r| − |V|²/Mu, 1/km: positive for an ellipse
 
     Vec3 H;  // r × V, km²/s
 
@@ -58,7 +63,7 @@ struct ElementsState {
     Real trueAnomaly;         // degrees
     Real trueAnomalyRadians;  // the same angle, for the anomalies of an ellipse
 
-    // Only for e < 1.
+    // Only for an ellipse.
     Real semiMajorAxis;       // km
     Real eccentricAnomaly;    // degrees
     Real meanAnomaly;         // degrees
@@ -67,15 +72,17 @@ struct ElementsState {
 };
 
 // Called once each, in this order; each needs what the earlier ones wrote.
-// computeTimeOnOrbit only for e < 1.
-void computeScales(ElementsState& state);             // √Mu (207 when negative), |V|²/Mu (200 when zero), 1/|r| (200)
+// computeTimeOnOrbit only for an ellipse.
+void computeScales(ElementsState& state);             // √Mu (207 when negative), |V|²/Mu (200 when zero), 1/|r| (200), 1/a
 void computeMomentum(ElementsState& state);           // H
 void computeOrbitPlane(ElementsState& state);         // the plane's basis (200 when H is zero), i, W
 void computeEccentricityVector(ElementsState& state); // E
 void computeShapeAndOrientation(ElementsState& state);  // p, e, w, the true anomaly
 void computeTimeOnOrbit(ElementsState& state);        // a, the eccentric and mean anomalies, the time, the period
 
-// Whether the orbit is closed: a semi-major axis, anomalies and a period exist.
+// Whether the orbit is closed: a semi-major axis, anomalies and a period
+// exist. The sign of the energy decides, not e: near e = 1 the printed e is
+// 1 for bound orbits as well.
 bool isEllipse(const ElementsState& state);
 
 }  // namespace orb::vecelem

@@ -40,18 +40,18 @@ constexpr std::string_view eccentricAnomalyLabel = "      Anomalie excentrique e
 constexpr std::string_view meanAnomalyLabel = "      Anomalie moyenne en degres= ";
 constexpr std::string_view timeSincePerigeeLabel = "      Temps depuis le perigee en jours= ";
 constexpr std::string_view periodLabel = "      Periode en jours= ";
-constexpr std::string_view openOrbitLine =
-    "      Orbite ouverte (e >= 1) : ni demi grand-axe, ni anomalie excentrique, ni periode";
+// An open orbit's note, in two rows: one would not fit the screen's width.
+constexpr std::string_view openOrbitLine = "      Orbite ouverte (e >= 1) :";
+constexpr std::string_view openOrbitMissingLine = "      ni demi grand-axe, ni anomalie excentrique, ni periode";
 
 constexpr std::string_view nextProgramLine =
     "     Pour calculer les vecteurs position-vitesse, utilisez ---> ELEMVEC.exe";
 constexpr std::string_view keyPrompt = "                     APPUYER SUR UNE TOUCHE POUR TERMINER";
 
-// The lines the screen layout is built on, in characters. The open-orbit line
-// is longer than a row: it wraps onto the next one.
+// The lines the screen layout is built on, in characters.
 static_assert(muHeading.size() == 65);
 static_assert(nodeLongitudeLabel.size() == 48);
-static_assert(openOrbitLine.size() == 86);
+static_assert(openOrbitMissingLine.size() == 60);
 static_assert(nextProgramLine.size() == 75);
 
 // The one record of the run: every value lives here from the first answer to the end.
@@ -96,6 +96,7 @@ void run() {
         writeLabelledReal(periodLabel, state.period);
     } else {
         writeLine(openOrbitLine);
+        writeLine(openOrbitMissingLine);
     }
 
     newLine();

@@ -35,8 +35,13 @@ function inlined(text, path, tag) {
   return text.replace(closing, `<\\/${tag}`);
 }
 
+// Whole-line comments are for the sources' readers: the page leaves them out
+// (no script of the page holds a string that spans lines).
+const withoutCommentLines = (text) => text.split('\n').filter((line) => !/^\s*\/\//.test(line)).join('\n');
+
 const styles = args.style.map((path) => `<style>\n${inlined(read(path), path, 'style')}\n</style>`).join('\n');
-const scripts = args.script.map((path) => `<script>\n${inlined(read(path), path, 'script')}\n</script>`).join('\n');
+const scripts = args.script
+  .map((path) => `<script>\n${inlined(withoutCommentLines(read(path)), path, 'script')}\n</script>`).join('\n');
 const wasm = readFileSync(args.wasm).toString('base64');
 const wasmElement = `<script id="programs-wasm" type="application/octet-stream">${wasm}</script>`;
 

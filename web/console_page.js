@@ -1,7 +1,7 @@
 // The page around the programs' runs (program_runs.js): the 80 × 25 terminal
 // (xterm.js) that shows one run at a time and takes its keys, the run as
 // linear text for screen readers (run_log.js), the program buttons,
-// "Interrompre", "Relancer", "Continuer avec VECELEM", the status line, the
+// "Interrompre", "Relancer", "Continuer avec" the next program, the status line, the
 // bell, "Copier l'écran", the examples of the help, and the page's address.
 'use strict';
 
@@ -25,37 +25,6 @@
     GIBBSFIT: ['1', '1', '0', '0', '0', '1', '0', '-1', '0', '0'],
     VECELEM: ['1', '1', '0', '0', '0', '1', '0'],
   };
-
-  // The text a transcript leaves, its Backspaces applied.
-  function textOf(transcript) {
-    const characters = [];
-    for (const character of transcript) {
-      if (character === '\b') {
-        if (characters.length > 0 && characters.at(-1) !== '\n') characters.pop();
-      } else {
-        characters.push(character);
-      }
-    }
-    return characters.join('');
-  }
-
-  // VECELEM's answers from a GIBBSFIT run: Mu and x1 as they were typed (the
-  // word the program read after each prompt), V1 as it was printed.
-  function vecelemAnswersFrom(gibbsfitTranscript) {
-    const text = textOf(gibbsfitTranscript);
-    const labels = ['Mu=', 'x1[1]=', 'x1[2]=', 'x1[3]=', 'V1[1]=', 'V1[2]=', 'V1[3]='];
-    const answers = [];
-    let from = 0;
-    for (const label of labels) {
-      const at = text.indexOf(label, from);
-      if (at < 0) return null;
-      const word = /^\s*(\S+)/.exec(text.slice(at + label.length));
-      if (!word) return null;
-      answers.push(word[1]);
-      from = at + label.length;
-    }
-    return answers;
-  }
 
   // On a narrow window the descriptions fold away below the screen.
   if (matchMedia('(max-width: 40rem)').matches) aboutElement.open = false;
@@ -273,10 +242,11 @@
       consoleElement.dataset.state = 'ended';
       setStatus(summary);
       rerunButton.hidden = false;
-      if (run.program === 'GIBBSFIT' && run.exitCode === 0) {
-        continueWith = vecelemAnswersFrom(run.transcript);
-        continueButton.hidden = continueWith === null;
-      }
+      // The next program of the workflow, when it can take this run's results (next_program.js).
+      const next = window.nextProgram.after(run.program, run.exitCode, run.transcript);
+      continueWith = next?.answers ? next : null;
+      if (continueWith) continueButton.textContent = `Continuer avec ${next.program}`;
+      continueButton.hidden = !continueWith;
     });
   }
 
@@ -304,7 +274,7 @@
     }
   }
 
-  let continueWith = null;  // VECELEM's answers after a GIBBSFIT run
+  let continueWith = null;  // the next program and its answers after a run
   let lastEnd = Promise.resolve();
   async function switchTo(program, answers) {
     if (current) current.requestEnd();
@@ -325,7 +295,7 @@
     button.addEventListener('click', () => start(button.dataset.example, exampleAnswers[button.dataset.example]));
   }
   rerunButton.addEventListener('click', () => { if (lastProgram) start(lastProgram); });
-  continueButton.addEventListener('click', () => { if (continueWith) start('VECELEM', continueWith); });
+  continueButton.addEventListener('click', () => { if (continueWith) start(continueWith.program, continueWith.answers); });
 
   // The user break, for screens without Ctrl+C.
   interruptButton.addEventListener('click', () => {

@@ -81,10 +81,14 @@
   // The conic's distance from the focus at a true anomaly.
   const conicRadius = (p, e, trueAnomaly) => p / (1 + e * Math.cos(trueAnomaly));
 
+  // The semi-major axis of a closed orbit, null for an open one. A nearly
+  // radial ellipse may print e = 1: then its printed a tells it is closed.
+  const axisOf = (p, e, printed = null) => printed ?? (e < 1 ? p / (1 - e * e) : null);
+
   // The largest true anomaly of an open orbit's arc that stays within reach
   // of the focus (for an ellipse, π: the whole of it).
-  function arcLimit(p, e, reach) {
-    if (e < 1) return Math.PI;
+  function arcLimit(p, e, reach, closed = e < 1) {
+    if (closed) return Math.PI;
     return Math.acos(Math.min(1, Math.max(-1, (p / reach - 1) / e)));
   }
 
@@ -92,11 +96,10 @@
   // counterclockwise: the whole ellipse (evenly in eccentric anomaly, so the
   // far end is not left in long chords), or the arc of an open orbit out to
   // the reach, evenly in true anomaly.
-  function conicPoints(p, e, reach, count = 360) {
+  function conicPoints(p, e, reach, count = 360, a = axisOf(p, e)) {
     const points = [];
-    if (e < 1) {
-      const a = p / (1 - e * e);
-      const b = p / Math.sqrt(1 - e * e);
+    if (a !== null) {
+      const b = Math.sqrt(p * a);
       for (let k = 0; k < count; ++k) {
         const E = (2 * Math.PI * k) / count;
         points.push([a * (Math.cos(E) - e), b * Math.sin(E)]);
@@ -125,7 +128,7 @@
     return norm(sub(printed, recomputed)) <= 1e-6 * size;
   }
 
-  const kindOf = (e) => (e < negligible ? 'circulaire' : e < 1 ? 'elliptique'
+  const kindOf = (e, closed) => (e < negligible ? 'circulaire' : closed ? 'elliptique'
     : Math.abs(e - 1) < negligible ? 'parabolique' : 'hyperbolique');
 
   // The orbit as both views draw it, from the printed results: its frame
@@ -189,11 +192,15 @@
     });
     const farthest = Math.max(...placed.map((point) => point.distance));
     const perigeeDistance = p / (1 + e);
-    const reach = 2 * Math.max(farthest, perigeeDistance);
+    const semiMajorAxis = axisOf(p, e, results.program === 'VECELEM' ? results.a : null);
+    const closed = semiMajorAxis !== null;
+    // An open orbit's arc runs out to ten perigee distances, far enough to
+    // show its shape, and to twice the farthest position.
+    const reach = closed ? 2 * Math.max(farthest, perigeeDistance) : Math.max(2 * farthest, 10 * perigeeDistance);
     // The arrows' scale, the same in both views: a round number of km for
     // each km/s, so that the arrow is about a quarter of the orbit's size.
     const speed = norm(velocity.v);
-    const orbitSize = e < 1 ? 2 * p / (1 - e * e) : reach;
+    const orbitSize = closed ? 2 * semiMajorAxis : reach;
     const kmPerKms = speed > 0 ? roundLength((0.25 * orbitSize) / speed) : null;
     const W = frame.W;
     const sinInclination = Math.hypot(W[0], W[1]);
@@ -202,12 +209,12 @@
       mu,
       p,
       e,
-      kind: kindOf(e),
-      semiMajorAxis: e < 1 ? p / (1 - e * e) : null,
+      kind: kindOf(e, closed),
+      semiMajorAxis,
       frame,
       reach,
       perigeeDistance,
-      apogeeDistance: e < 1 ? p / (1 - e) : null,
+      apogeeDistance: closed ? 2 * semiMajorAxis - perigeeDistance : null,
       inclination: degrees(Math.atan2(sinInclination, W[2])),
       // The ascending node's longitude; null for an equatorial orbit.
       nodeLongitude: sinInclination >= negligible ? turnDegrees(Math.atan2(W[0], -W[1])) : null,
@@ -235,14 +242,100 @@
     };
   }
 
-  // Where a point's label goes: a little beyond the point, away from the
-  // focus (or from the picture's centre).
-  function labelBeyond(point, centre, distance) {
-    const dx = point[0] - centre[0];
-    const dy = point[1] - centre[1];
-    const length = Math.hypot(dx, dy) || 1;
-    return [point[0] + (distance * dx) / length, point[1] + (distance * dy) / length];
+  // The direction from one point to another, in picture coordinates; null
+  // when they coincide.
+  function directionFrom(from, to) {
+    const length = Math.hypot(to[0] - from[0], to[1] - from[1]);
+    return length > 1e-9 ? [(to[0] - from[0]) / length, (to[1] - from[1]) / length] : null;
   }
+
+  // A label's box in picture units: the text at 13 px in a sans-serif font,
+  // its halo included, estimated on the wide side (the page's test measures
+  // the drawn labels against it).
+  const labelHeight = 17;
+  const labelWidth = (text) => 8 * text.length + 6;
+
+  // Whether a box [x0, y0, x1, y1] meets another box, a disc or a segment.
+  const boxesMeet = (a, b) => a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+  function boxMeetsDisc(box, { centre, radius }) {
+    const dx = Math.max(box[0] - centre[0], 0, centre[0] - box[2]);
+    const dy = Math.max(box[1] - centre[1], 0, centre[1] - box[3]);
+    return dx * dx + dy * dy < radius * radius;
+  }
+  // The segment clipped to the box's slab on each axis (Liang and Barsky):
+  // something left means they meet.
+  function boxMeetsSegment(box, [a, b]) {
+    let [low, high] = [0, 1];
+    for (let k = 0; k < 2; ++k) {
+      const d = b[k] - a[k];
+      if (Math.abs(d) < 1e-12) {
+        if (a[k] <= box[k] || a[k] >= box[k + 2]) return false;
+        continue;
+      }
+      let [t0, t1] = [(box[k] - a[k]) / d, (box[k + 2] - a[k]) / d];
+      if (t0 > t1) [t0, t1] = [t1, t0];
+      [low, high] = [Math.max(low, t0), Math.min(high, t1)];
+      if (low >= high) return false;
+    }
+    return true;
+  }
+
+  // Distances from the anchor to the label's near side, and directions
+  // tried at each, from the preferred one outward on both sides.
+  const labelDistances = [4, 8, 13, 19, 26, 35, 46, 60, 78, 100, 130, 170, 220];
+  const labelTurns = [0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 7, -7, 8].map((k) => (k * Math.PI) / 8);
+
+  // Places labels in turn, each as near its anchor as it can be, clear of
+  // the picture's edges (bounds [x0, y0, x1, y1]), of the obstacles (discs
+  // {centre, radius} and segments [a, b]) and of the labels placed before
+  // it. Each request is {text, className, at, toward}: toward is the
+  // preferred direction from the anchor. A label with no clear place near
+  // its anchor takes the nearest clear one in the picture (with none at
+  // all, the first place tried).
+  function placeLabels(requests, { discs, segments }, bounds) {
+    const placed = [];
+    const clear = (box) => box[0] >= bounds[0] && box[1] >= bounds[1] && box[2] <= bounds[2] && box[3] <= bounds[3]
+      && !placed.some((label) => boxesMeet(box, label.box))
+      && !discs.some((disc) => boxMeetsDisc(box, disc)) && !segments.some((segment) => boxMeetsSegment(box, segment));
+    for (const { text, className, at, toward } of requests) {
+      const [width, height] = [labelWidth(text), labelHeight];
+      const preferred = Math.atan2((toward ?? [0, 1])[1], (toward ?? [0, 1])[0]);
+      const boxAt = (centre) => ({
+        centre, box: [centre[0] - width / 2, centre[1] - height / 2, centre[0] + width / 2, centre[1] + height / 2],
+      });
+      let chosen = null;
+      search: for (const distance of labelDistances) {
+        for (const turn of labelTurns) {
+          const [dx, dy] = [Math.cos(preferred + turn), Math.sin(preferred + turn)];
+          // The box's side nearest the anchor at the distance, its centre beyond.
+          const candidate = boxAt([at[0] + dx * (distance + width / 2), at[1] + dy * (distance + height / 2)]);
+          chosen ??= candidate;
+          if (clear(candidate.box)) {
+            chosen = candidate;
+            break search;
+          }
+        }
+      }
+      // Crowded round its anchor (a body that fills the picture): the free
+      // place nearest to it, anywhere in the picture.
+      if (!clear(chosen.box)) {
+        const grid = [];
+        for (let x = bounds[0] + width / 2; x <= bounds[2] - width / 2; x += 4) {
+          for (let y = bounds[1] + height / 2; y <= bounds[3] - height / 2; y += 4) grid.push(boxAt([x, y]));
+        }
+        const far = (c) => Math.hypot(c.centre[0] - at[0], c.centre[1] - at[1]);
+        chosen = grid.filter((c) => clear(c.box)).sort((a, b) => far(a) - far(b))[0] ?? chosen;
+      }
+      // A label pushed away from its anchor is tied to it by a thin line.
+      const [box, nearest] = [chosen.box, [0, 1].map((k) => Math.min(Math.max(at[k], chosen.box[k]), chosen.box[k + 2]))];
+      const leader = Math.hypot(nearest[0] - at[0], nearest[1] - at[1]) > 14 ? [at, nearest] : null;
+      placed.push({ text, className, at, centre: chosen.centre, box, leader });
+    }
+    return placed;
+  }
+
+  const dotRadius = 4.5;
+  const dotOf = (centre) => ({ centre, radius: dotRadius + 1 });
 
 
   const planeWidth = 400;
@@ -254,7 +347,8 @@
   // at the focus, perigee to its right, the motion counterclockwise. Every
   // coordinate is in the picture's units (y downward, as SVG has it).
   function planeScene(model) {
-    const orbit = conicPoints(model.p, model.e, model.reach);
+    const closed = model.semiMajorAxis !== null;
+    const orbit = conicPoints(model.p, model.e, model.reach, 360, model.semiMajorAxis);
     const extent = [...orbit, ...model.points.map((point) => point.plane)];
     if (model.body) extent.push([-model.body.radius, -model.body.radius], [model.body.radius, model.body.radius]);
     const { kmPerKms } = model;
@@ -279,30 +373,53 @@
     const at = ([x, y]) => [xOffset + (x - xMin) * unitsPerKm, yOffset + (yMax - y) * unitsPerKm];
 
     const focus = at([0, 0]);
-    const mark = (distanceKm, label, side) => ({ point: at([distanceKm, 0]), label, side });
-    const marks = [mark(model.perigeeDistance, 'périgée', 'below')];
-    if (model.e < 1) {
-      marks.push(mark(-model.apogeeDistance, 'apogée', 'below'));
-      if (model.e >= negligible) marks.push(mark(model.perigeeDistance - model.semiMajorAxis, 'centre', 'below'));
+    // A circle has no perigee, apogee or centre of its own: it says so instead.
+    const circular = model.kind === 'circulaire';
+    const mark = (distanceKm, label, className, toward) => ({ point: at([distanceKm, 0]), label, className, toward });
+    const marks = [];
+    if (!circular) {
+      marks.push(mark(model.perigeeDistance, 'périgée', 'perigee', [1, 0]));
+      if (closed) {
+        marks.push(mark(-model.apogeeDistance, 'apogée', 'apogee', [-1, 0]));
+        // The centre only where it stands apart from the focus.
+        const centreKm = model.perigeeDistance - model.semiMajorAxis;
+        if (Math.abs(centreKm) * unitsPerKm >= 6) marks.push(mark(centreKm, 'centre', 'centre', [0, 1]));
+      }
     }
     const barKm = roundLength(0.3 * (width - 2 * planeMargin) / unitsPerKm);
     const legendY = height - planeLegend / 2;
     const velocityArrow = arrow(at(from), at(tip), 9);
+    const points = model.points.map((point) => ({ label: point.label, centre: at(point.plane) }));
+    const bodyRadius = model.body ? model.body.radius * unitsPerKm : smallBody;
+
+    const requests = points.map((point) => ({
+      text: point.label, className: 'position-label', at: point.centre, toward: directionFrom(focus, point.centre),
+    }));
+    if (velocityArrow) {
+      requests.push({ text: model.velocity.label, className: 'velocity-label', at: velocityArrow.to,
+                      toward: directionFrom(velocityArrow.from, velocityArrow.to) });
+    }
+    for (const { point, label, className, toward } of marks) {
+      requests.push({ text: label, className: `${className}-label`, at: point, toward });
+    }
+    if (circular) requests.push({ text: 'orbite circulaire', className: 'kind-label', at: at([0, model.p]), toward: [0, -1] });
+    const labels = placeLabels(requests, {
+      discs: [{ centre: focus, radius: bodyRadius + 1 }, ...points.map((point) => dotOf(point.centre)),
+              ...marks.map((m) => dotOf(m.point))],
+      segments: velocityArrow ? [[velocityArrow.from, velocityArrow.to]] : [],
+    }, [0, 0, width, height - planeLegend]);
     return {
       width,
       height,
       unitsPerKm,
       kmPerKms,
-      body: { centre: focus, radius: model.body ? model.body.radius * unitsPerKm : smallBody, toScale: !!model.body },
+      body: { centre: focus, radius: bodyRadius, toScale: !!model.body },
       orbit: orbit.map(at),
-      closed: model.e < 1,
+      closed,
       marks,
-      points: model.points.map((point) => ({
-        label: point.label, centre: at(point.plane), labelAt: labelBeyond(at(point.plane), focus, 13),
-      })),
-      velocity: velocityArrow && {
-        label: model.velocity.label, ...velocityArrow, labelAt: labelBeyond(velocityArrow.to, velocityArrow.from, 10),
-      },
+      points,
+      velocity: velocityArrow && { label: model.velocity.label, ...velocityArrow },
+      labels,
       scaleBar: { km: barKm, from: [planeMargin, legendY], to: [planeMargin + barKm * unitsPerKm, legendY] },
       legendAt: [width - planeMargin, legendY],
     };
@@ -358,7 +475,8 @@
   function spaceScene(model, view = firstView(model)) {
     const { P, Q, W } = model.frame;
     const inSpace = ([x, y]) => add(scale(x, P), scale(y, Q));
-    const orbit = conicPoints(model.p, model.e, model.reach, 240).map(inSpace);
+    const closed = model.semiMajorAxis !== null;
+    const orbit = conicPoints(model.p, model.e, model.reach, 240, model.semiMajorAxis).map(inSpace);
     const bodyRadius = model.body ? model.body.radius : 0;
     const radius = Math.max(...orbit.map(norm), ...model.points.map((point) => norm(point.r)), bodyRadius);
     const equator = 1.05 * radius;
@@ -383,7 +501,7 @@
       circle.push(at([equator * Math.cos(angle), equator * Math.sin(angle), 0]));
     }
     const axes = [['x', [1, 0, 0]], ['y', [0, 1, 0]], ['z', [0, 0, 1]]].map(([label, direction]) => ({
-      label, from: centre, to: at(scale(axis, direction)), labelAt: at(scale(axis * 1.08, direction)),
+      label, from: centre, to: at(scale(axis, direction)),
     }));
 
     // The line of nodes, and the ascending node where the orbit (or, for an
@@ -392,18 +510,41 @@
     if (model.nodeLongitude !== null) {
       const toNode = unit([-W[1], W[0], 0]);
       const angle = Math.atan2(dot(toNode, Q), dot(toNode, P));
-      const onOrbit = Math.abs(angle) < arcLimit(model.p, model.e, model.reach);
+      const onOrbit = Math.abs(angle) < arcLimit(model.p, model.e, model.reach, closed);
       const nodeKm = onOrbit ? conicRadius(model.p, model.e, angle) : equator;
       const ascending = at(scale(nodeKm, toNode));
       const reach = Math.max(equator, nodeKm);
-      nodes = {
-        from: at(scale(-reach, toNode)), to: at(scale(reach, toNode)), ascending,
-        labelAt: labelBeyond(ascending, centre, 12),
-      };
+      nodes = { from: at(scale(-reach, toNode)), to: at(scale(reach, toNode)), ascending };
     }
     const velocityArrow = arrow(at(start), at(tip), 9);
-    const pieces = piecesBySide(orbit, model.e < 1, view.elevation >= 0 ? 1 : -1);
+    const pieces = piecesBySide(orbit, closed, view.elevation >= 0 ? 1 : -1);
     const projected = (near) => pieces.filter((piece) => piece.near === near).map((piece) => piece.points.map(at));
+    const perigee = model.kind === 'circulaire' ? null : at(scale(model.perigeeDistance, P));
+    const points = model.points.map((point) => ({ label: point.label, centre: at(point.r) }));
+    const bodyUnits = model.body ? model.body.radius * unitsPerKm : smallBody;
+
+    // The axes' letters first, as near their ends as they can be; an axis
+    // seen end on takes its letter above.
+    const requests = axes.map((a) => ({ text: a.label, className: 'axis-label', at: a.to,
+                                        toward: directionFrom(centre, a.to) ?? [0, -1] }));
+    for (const point of points) {
+      requests.push({ text: point.label, className: 'position-label', at: point.centre,
+                      toward: directionFrom(centre, point.centre) });
+    }
+    if (velocityArrow) {
+      requests.push({ text: model.velocity.label, className: 'velocity-label', at: velocityArrow.to,
+                      toward: directionFrom(velocityArrow.from, velocityArrow.to) });
+    }
+    if (perigee) requests.push({ text: 'périgée', className: 'perigee-label', at: perigee, toward: directionFrom(centre, perigee) });
+    if (nodes) {
+      requests.push({ text: 'nœud ascendant', className: 'ascending-node-label', at: nodes.ascending,
+                      toward: directionFrom(centre, nodes.ascending) });
+    }
+    const dots = [...points.map((point) => point.centre), ...(perigee ? [perigee] : []), ...(nodes ? [nodes.ascending] : [])];
+    const labels = placeLabels(requests, {
+      discs: [{ centre, radius: bodyUnits + 1 }, ...dots.map(dotOf)],
+      segments: [...axes.map((a) => [a.from, a.to]), ...(velocityArrow ? [[velocityArrow.from, velocityArrow.to]] : [])],
+    }, [0, 0, spaceSize, spaceSize]);
     return {
       width: spaceSize,
       height: spaceSize,
@@ -413,14 +554,12 @@
       // Drawn before the equatorial plane, the orbit beyond it shows through it.
       orbitBeyond: projected(false),
       orbitNear: projected(true),
-      body: { centre, radius: model.body ? model.body.radius * unitsPerKm : smallBody, toScale: !!model.body },
+      body: { centre, radius: bodyUnits, toScale: !!model.body },
       nodes,
-      points: model.points.map((point) => ({
-        label: point.label, centre: at(point.r), labelAt: labelBeyond(at(point.r), centre, 13),
-      })),
-      velocity: velocityArrow && {
-        label: model.velocity.label, ...velocityArrow, labelAt: labelBeyond(velocityArrow.to, velocityArrow.from, 10),
-      },
+      perigee,
+      points,
+      velocity: velocityArrow && { label: model.velocity.label, ...velocityArrow },
+      labels,
     };
   }
 
@@ -428,7 +567,7 @@
     dot, cross, norm, unit,
     earthRadius,
     frameFromPQW, frameFromHE, frameFromNormalAndQ, stateElements,
-    conicRadius, conicPoints, roundLength,
+    conicRadius, conicPoints, roundLength, labelWidth, labelHeight,
     orbitFromResults, planeScene, spaceScene, firstView, turnedView,
   };
 });

@@ -37,37 +37,47 @@
     return node;
   }
 
-  // A disc centred on a point with its label beside it.
-  function labelledDisc(parent, className, centre, radius, label, labelAt, anchor = 'middle') {
+  const disc = (parent, className, centre, radius) =>
     parent.append(element('circle', { class: className, cx: centre[0], cy: centre[1], r: radius }));
-    parent.append(element('text', { class: `label ${className}-label`, x: labelAt[0], y: labelAt[1],
-                                     'text-anchor': anchor, 'dominant-baseline': 'middle' }, label));
-  }
 
   function drawArrow(parent, arrow, className) {
     if (!arrow) return;
     parent.append(element('line', { class: className, x1: arrow.from[0], y1: arrow.from[1], x2: arrow.to[0], y2: arrow.to[1] }));
     parent.append(element('polygon', { class: `${className}-head`, points: polygonOf(arrow.head) }));
-    parent.append(element('text', { class: `label ${className}-label`, x: arrow.labelAt[0], y: arrow.labelAt[1],
-                                    'text-anchor': 'middle', 'dominant-baseline': 'middle' }, arrow.label));
   }
 
-  const markAnchors = { right: ['start', 7, -9], left: ['end', -7, -9], below: ['middle', 0, 14] };
+  // The labels last, over everything else, each centred in the box the
+  // geometry placed it in.
+  function drawLabels(parent, labels) {
+    for (const { leader } of labels) {
+      if (leader) parent.append(element('line', { class: 'leader', x1: leader[0][0], y1: leader[0][1], x2: leader[1][0], y2: leader[1][1] }));
+    }
+    for (const { text, className, centre } of labels) {
+      parent.append(element('text', { class: `label ${className}`, x: centre[0], y: centre[1],
+                                      'text-anchor': 'middle', 'dominant-baseline': 'central' }, text));
+    }
+  }
+
+  // A view's drawing, hidden from screen readers: the svg's label says
+  // what it shows, values included.
+  function drawingIn(svg, width, height) {
+    svg.replaceChildren();
+    svg.setAttribute('viewBox', `0 0 ${width} ${height.toFixed(2)}`);
+    const drawing = element('g', { 'aria-hidden': 'true' });
+    svg.append(drawing);
+    drawing.append(element('rect', { class: 'backdrop', x: 0, y: 0, width, height }));
+    return drawing;
+  }
 
   function drawPlane(svg, scene) {
-    svg.replaceChildren();
-    svg.setAttribute('viewBox', `0 0 ${scene.width} ${scene.height.toFixed(2)}`);
-    svg.append(element('rect', { class: 'backdrop', x: 0, y: 0, width: scene.width, height: scene.height }));
+    svg = drawingIn(svg, scene.width, scene.height);
     svg.append(element('circle', { class: scene.body.toScale ? 'body earth' : 'body', cx: scene.body.centre[0],
                                    cy: scene.body.centre[1], r: scene.body.radius }));
     svg.append(element('path', { class: 'orbit', d: pathOf(scene.orbit, scene.closed) }));
-    for (const mark of scene.marks) {
-      const [anchor, dx, dy] = markAnchors[mark.side];
-      const className = { 'périgée': 'perigee', 'apogée': 'apogee', centre: 'centre' }[mark.label];
-      labelledDisc(svg, className, mark.point, 3, mark.label, [mark.point[0] + dx, mark.point[1] + dy], anchor);
-    }
-    for (const point of scene.points) labelledDisc(svg, 'position', point.centre, 4.5, point.label, point.labelAt);
+    for (const mark of scene.marks) disc(svg, mark.className, mark.point, 3);
+    for (const point of scene.points) disc(svg, 'position', point.centre, 4.5);
     drawArrow(svg, scene.velocity, 'velocity');
+    drawLabels(svg, scene.labels);
 
     const bar = element('g', { class: 'scale-bar' });
     const [from, to] = [scene.scaleBar.from, scene.scaleBar.to];
@@ -82,15 +92,11 @@
   }
 
   function drawSpace(svg, scene) {
-    svg.replaceChildren();
-    svg.setAttribute('viewBox', `0 0 ${scene.width} ${scene.height}`);
-    svg.append(element('rect', { class: 'backdrop', x: 0, y: 0, width: scene.width, height: scene.height }));
+    svg = drawingIn(svg, scene.width, scene.height);
     for (const piece of scene.orbitBeyond) svg.append(element('path', { class: 'orbit beyond', d: pathOf(piece, false) }));
     svg.append(element('polygon', { class: 'equator', points: polygonOf(scene.equator) }));
     for (const axis of scene.axes) {
       svg.append(element('line', { class: 'axis', x1: axis.from[0], y1: axis.from[1], x2: axis.to[0], y2: axis.to[1] }));
-      svg.append(element('text', { class: 'label axis-label', x: axis.labelAt[0], y: axis.labelAt[1],
-                                   'text-anchor': 'middle', 'dominant-baseline': 'middle' }, axis.label));
     }
     if (scene.nodes) {
       const { from, to } = scene.nodes;
@@ -99,11 +105,11 @@
     svg.append(element('circle', { class: scene.body.toScale ? 'body earth' : 'body', cx: scene.body.centre[0],
                                    cy: scene.body.centre[1], r: scene.body.radius }));
     for (const piece of scene.orbitNear) svg.append(element('path', { class: 'orbit', d: pathOf(piece, false) }));
-    if (scene.nodes) {
-      labelledDisc(svg, 'ascending-node', scene.nodes.ascending, 3.5, 'nœud ascendant', scene.nodes.labelAt);
-    }
-    for (const point of scene.points) labelledDisc(svg, 'position', point.centre, 4.5, point.label, point.labelAt);
+    if (scene.nodes) disc(svg, 'ascending-node', scene.nodes.ascending, 3.5);
+    if (scene.perigee) disc(svg, 'perigee', scene.perigee, 3);
+    for (const point of scene.points) disc(svg, 'position', point.centre, 4.5);
     drawArrow(svg, scene.velocity, 'velocity');
+    drawLabels(svg, scene.labels);
   }
 
   // The text alternatives, in French: the kind of orbit, its size, its

@@ -154,7 +154,8 @@
   }
 
   // VECELEM's typed state, its H and E and its elements, complete once the
-  // last element row (the period, or the open orbit's note) is there.
+  // last element row (the period, or the second row of the open orbit's
+  // note) is there.
   function vecelemResults(rows) {
     const reader = new RowReader(rows);
     const values = {
@@ -171,9 +172,13 @@
       trueAnomaly: reader.labelled('      Anomalie vraie en degres= '),
     };
     if (!allPresent(values)) return null;
-    const closed = reader.labelled('      Periode en jours= ') !== null;
-    if (!closed && !rows.slice(reader.next).some((row) => row.startsWith('      Orbite ouverte'))) return null;
-    return { program: 'VECELEM', ...values };
+    const a = reader.labelled('      Demi grand-axe a en km= ');
+    const closed = a !== null && reader.labelled('      Periode en jours= ') !== null;
+    if (!closed && !(reader.find('      Orbite ouverte (e >= 1) :') !== null
+                     && reader.find('      ni demi grand-axe, ni anomalie excentrique, ni periode') !== null)) {
+      return null;
+    }
+    return { program: 'VECELEM', ...values, a: closed ? a : null };
   }
 
   const readerOfProgram = { ELEMVEC: elemvecResults, GIBBSFIT: gibbsfitResults, VECELEM: vecelemResults };

@@ -4,12 +4,14 @@
 // on the inputs that stop the run; and the full-turn angle it is built on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
 
 #include "elements_from_state.hpp"
+#include "orbit_helpers.hpp"
 #include "real_text.hpp"
 #include "support/run_time_error_trap.hpp"
 #include "turn_angles.hpp"
@@ -200,6 +202,60 @@ TEST(Conventions, ChangeAtTheLimitsOfCircularAndEquatorial) {
         EXPECT_NEAR(value(s.argumentOfPerigee), c.w, 1e-6L);
         EXPECT_NEAR(value(s.trueAnomaly), c.trueAnomaly, 1e-6L);
     }
+}
+
+// The equatorial limit is on sin i, the part of H across the z axis relative
+// to |H|, not on that part itself: with |H| = 0.1 and with |H| = 1e4, a sine
+// just above 1e-9 has its node (here at 45°) and one just below has none.
+TEST(Conventions, EquatorialLimitIsRelativeToTheMomentum) {
+    const struct {
+        const char* name;
+        TypedState state;
+        long double W, w;
+    } cases[] = {
+        {"|H| = 0.1, sin i = 1.4e-9", {"1", {"0.01", "0.01", "0"}, {"0", "10", "1e-8"}}, 45, 247.5L},
+        {"|H| = 0.1, sin i = 7e-10", {"1", {"0.01", "0.01", "0"}, {"0", "10", "5e-9"}}, 0, 292.5L},
+        {"|H| = 1e4, sin i = 2.1e-9", {"1", {"100", "100", "0"}, {"0", "100", "1.5e-7"}}, 45, 314.99995949L},
+        {"|H| = 1e4, sin i = 4.9e-10", {"1", {"100", "100", "0"}, {"0", "100", "3.5e-8"}}, 0, 359.99995949L},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ElementsState s = elementsOf(c.state);
+        EXPECT_NEAR(value(s.nodeLongitude), c.W, 1e-7L);
+        EXPECT_NEAR(value(s.argumentOfPerigee), c.w, 1e-7L);
+    }
+}
+
+// Just before perigee the eccentric anomaly is a hair below a full turn and
+// e·sin E, a hair below zero, may round Kepler's mean anomaly up to 2π or
+// beyond: that is the perigee passage, a time of 0, not a whole period. Over
+// eccentricities on both routes to E (through the true anomaly, and from the
+// state), positions from 1e-11° to 1e-5° of eccentric anomaly before perigee.
+TEST(TimeSincePerigee, JustBeforePerigeeIsAlmostZeroNotAPeriod) {
+    int positions = 0;
+    for (const long double e : {0.05L, 0.2L, 0.45L, 0.55L, 0.8L, 0.97L}) {
+        for (long double before = 1e-11L; before < 1e-5L; before *= 1.2L, ++positions) {
+            const orb::testing::Elements el{7000, e, 30, 40, 50, 360 - before};
+            const orb::testing::LongState exact = orb::testing::stateOf(398600.64L, el);
+            TypedState typedState{"398600.64", {}, {}};
+            std::array<std::string, 6> texts;
+            for (std::size_t k = 0; k < 3; ++k) {
+                texts[k] = orb::testing::typedText(exact.r[k], 12);
+                texts[k + 3] = orb::testing::typedText(exact.V[k], 12);
+                typedState.r[k] = texts[k].c_str();
+                typedState.V[k] = texts[k + 3].c_str();
+            }
+            const ElementsState s = elementsOf(typedState);
+            ASSERT_TRUE(isEllipse(s));
+            // Within 1e-5° of mean anomaly of the passage, on either side of
+            // it, and short of a whole period.
+            const long double time = value(s.timeSincePerigee), period = value(s.period);
+            EXPECT_LE(std::min(time, period - time), 1e-5L / 360 * period) << "e = " << e << ", " << before << "°";
+            EXPECT_LT(s.timeSincePerigee, s.period) << "e = " << e << ", " << before << "° before: a whole period";
+            EXPECT_LT(value(s.meanAnomaly), 360) << "e = " << e;
+        }
+    }
+    EXPECT_GT(positions, 300);
 }
 
 // The stops, each in the stage that divides by the zero or takes the root of

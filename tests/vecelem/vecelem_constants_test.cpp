@@ -18,6 +18,7 @@ TEST(VecelemConstants, AreTheNearestRealToTheirDecimals) {
         {"1e-9", vecelem::circularLimit},
         {"1e-9", vecelem::equatorialLimit},
         {"86400", vecelem::secondsPerDay},
+        {"0.5", vecelem::stateAnomalyFrom},
     };
     for (const auto& c : cases) {
         const RealResult nearest = orb::testing::referenceDecimal(c.decimal);

@@ -6,7 +6,7 @@
 //
 //   node --test tests/web/orbit_geometry.test.mjs
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { describe, test } from 'node:test';
@@ -106,8 +106,10 @@ describe('reading the printed values back', () => {
     assert.equal(results.readResults('VECELEM', transcript.slice(0, transcript.indexOf('      Periode'))), null);
     const open = golden('vecelem', 'hyperbolic');
     assert.equal(results.readResults('VECELEM', open).e, 3);
-    // Its open orbit's row is wider than the screen: it is complete only once wrapped and ended.
-    assert.equal(results.readResults('VECELEM', open.slice(0, open.indexOf('eriode'))), null);
+    // Its open orbit's note is two rows: complete only once the second one is ended.
+    assert.equal(results.readResults('VECELEM', open.slice(0, open.indexOf('      ni demi'))), null);
+    assert.equal(results.readResults('VECELEM', open.slice(0, open.indexOf('periode') + 7)), null);
+    assert.notEqual(results.readResults('VECELEM', open.slice(0, open.indexOf('periode') + 8)), null);
     for (const stopped of ['zero_velocity', 'velocity_along_position', 'zero_mu', 'invalid_component']) {
       assert.equal(results.readResults('VECELEM', golden('vecelem', stopped)), null, stopped);
     }
@@ -239,7 +241,7 @@ describe('the orbit of each program\'s results', () => {
 
   test("VECELEM: the frame from H and E puts each position at the true anomaly it printed, circular and equatorial ones too", () => {
     for (const name of ['textbook_retrograde', 'gibbsfit_example', 'circular_inclined', 'circular_equatorial',
-                        'equatorial_retrograde', 'hyperbolic', 'parabolic']) {
+                        'equatorial_retrograde', 'hyperbolic', 'parabolic', 'nearly_radial']) {
       const read = results.readResults('VECELEM', golden('vecelem', name));
       const model = geometry.orbitFromResults(read);
       close(angleBetween(model.points[0].trueAnomaly, read.trueAnomaly), 0, 1e-6, name);
@@ -254,16 +256,56 @@ describe('the orbit of each program\'s results', () => {
     assert.equal(geometry.orbitFromResults({ ...read, r: [read.r[0] + 1, read.r[1], read.r[2]] }), null);
   });
 
-  test('an open orbit is drawn out to twice the farthest position, with no apogee and no centre', () => {
-    const model = geometry.orbitFromResults(results.readResults('VECELEM', golden('vecelem', 'hyperbolic')));
-    assert.deepEqual([model.kind, model.semiMajorAxis, model.body], ['hyperbolique', null, null]);
+  test('an open orbit is drawn out to ten perigee distances, with no apogee and no centre', () => {
+    for (const [name, perigee] of [['hyperbolic', 1], ['parabolic', 2]]) {
+      const model = geometry.orbitFromResults(results.readResults('VECELEM', golden('vecelem', name)));
+      assert.deepEqual([model.semiMajorAxis, model.body], [null, null]);
+      const scene = geometry.planeScene(model);
+      const focus = scene.body.centre;
+      const km = (q) => Math.hypot(q[0] - focus[0], q[1] - focus[1]) / scene.unitsPerKm;
+      close(km(scene.orbit[0]), 10 * perigee, 1e-6, `${name}: the start of the arc`);
+      close(km(scene.orbit.at(-1)), 10 * perigee, 1e-6, `${name}: the end of the arc`);
+      assert.deepEqual(scene.marks.map((mark) => mark.label), ['périgée'], name);
+      assert.equal(scene.closed, false);
+    }
+    assert.equal(geometry.orbitFromResults(results.readResults('VECELEM', golden('vecelem', 'hyperbolic'))).kind,
+                 'hyperbolique');
+  });
+
+  test('a nearly radial ellipse that prints e = 1 is drawn closed, out to its apogee at 2a − p/(1 + e)', () => {
+    const read = results.readResults('VECELEM', golden('vecelem', 'nearly_radial'));
+    assert.deepEqual([read.e, read.a], [1, 3800.3263628]);
+    const model = geometry.orbitFromResults(read);
+    assert.deepEqual([model.kind, model.semiMajorAxis], ['elliptique', 3800.3263628]);
+    close(model.apogeeDistance, 2 * 3800.3263628 - model.perigeeDistance, 1e-9);
     const scene = geometry.planeScene(model);
-    const focus = scene.body.centre;
-    const km = (q) => Math.hypot(q[0] - focus[0], q[1] - focus[1]) / scene.unitsPerKm;
-    close(km(scene.orbit[0]), 2, 1e-6, 'the start of the arc');
-    close(km(scene.orbit.at(-1)), 2, 1e-6, 'the end of the arc');
-    assert.deepEqual(scene.marks.map((mark) => mark.label), ['périgée']);
-    assert.equal(scene.closed, false);
+    assert.equal(scene.closed, true);
+    assert.deepEqual(scene.marks.map((mark) => mark.label), ['périgée', 'apogée', 'centre']);
+    const farthest = Math.max(...scene.orbit.map((q) => Math.hypot(q[0] - scene.body.centre[0], q[1] - scene.body.centre[1])));
+    close(farthest / scene.unitsPerKm, model.apogeeDistance, 1e-6 * model.apogeeDistance);
+    assert.equal(results.readResults('VECELEM', golden('vecelem', 'hyperbolic')).a, null);
+  });
+
+  test('a circle has no perigee, apogee or centre in either view: its plane view says "orbite circulaire"', () => {
+    const model = geometry.orbitFromResults(results.readResults('VECELEM', golden('vecelem', 'circular_inclined')));
+    assert.equal(model.kind, 'circulaire');
+    const plane = geometry.planeScene(model);
+    assert.deepEqual(plane.marks, []);
+    assert.deepEqual(plane.labels.map((label) => label.text).sort(), ['V', 'orbite circulaire', 'r']);
+    const space = geometry.spaceScene(model);
+    assert.equal(space.perigee, null);
+    assert.ok(!space.labels.some((label) => label.text === 'périgée'));
+  });
+
+  test('the space view marks the perigee, at p / (1 + e) along P', () => {
+    const model = geometry.orbitFromResults(results.readResults('VECELEM', golden('vecelem', 'gibbsfit_example')));
+    const above = geometry.spaceScene(model, { azimuth: 0, elevation: 90 });
+    // Seen from straight above at azimuth 0, the picture's x runs along +y in space and its y along +x.
+    const unitsPerKm = above.body.radius / geometry.earthRadius;
+    const inSpace = [(above.perigee[1] - above.height / 2) / unitsPerKm, (above.perigee[0] - above.width / 2) / unitsPerKm];
+    const expected = model.frame.P.map((component) => component * model.p / (1 + model.e));
+    closeVector(inSpace, expected.slice(0, 2), 1e-6 * model.p);
+    assert.equal(above.labels.filter((label) => label.text === 'périgée').length, 1);
   });
 });
 
@@ -312,6 +354,71 @@ describe('the views', () => {
   });
 });
 
+// The labels of a scene can all be read: inside the picture (in the plane
+// view, above its legend), no two boxes overlapping, none over the body or
+// over another position's dot, and none crossing an axis of the space view.
+function assertLegible(scene, what) {
+  const bottom = scene.scaleBar ? scene.height - 36 : scene.height;
+  const boxes = scene.labels.map((label) => label.box);
+  scene.labels.forEach(({ text, box }, k) => {
+    const name = `${what}, "${text}"`;
+    assert.ok(box[0] >= 0 && box[1] >= 0 && box[2] <= scene.width && box[3] <= bottom, `${name} outside: ${box}`);
+    close(box[2] - box[0], geometry.labelWidth(text), 1e-9, `${name}: its width`);
+    for (let other = k + 1; other < boxes.length; ++other) {
+      const b = boxes[other];
+      const apart = box[2] <= b[0] || b[2] <= box[0] || box[3] <= b[1] || b[3] <= box[1];
+      assert.ok(apart, `${name} overlaps "${scene.labels[other].text}"`);
+    }
+    const nearest = (centre) => [Math.min(Math.max(centre[0], box[0]), box[2]), Math.min(Math.max(centre[1], box[1]), box[3])];
+    const clearOf = (centre, radius) => Math.hypot(...nearest(centre).map((value, i) => value - centre[i])) >= radius;
+    assert.ok(clearOf(scene.body.centre, scene.body.radius), `${name} over the body`);
+    for (const point of scene.points) assert.ok(clearOf(point.centre, 4.5), `${name} over the dot of ${point.label}`);
+    for (const axis of scene.axes ?? []) {
+      for (let t = 0; t <= 1; t += 1 / 256) {
+        const [x, y] = [axis.from[0] + t * (axis.to[0] - axis.from[0]), axis.from[1] + t * (axis.to[1] - axis.from[1])];
+        assert.ok(!(x > box[0] && x < box[2] && y > box[1] && y < box[3]), `${name} on the ${axis.label} axis`);
+      }
+    }
+  });
+}
+
+describe('the labels', () => {
+  const goldenRuns = ['elemvec', 'gibbsfit', 'vecelem'].flatMap((folder) =>
+    readdirSync(join(here, '..', folder, 'golden')).filter((file) => file.endsWith('.out'))
+      .map((file) => [folder.toUpperCase(), file.slice(0, -4), readFileSync(join(here, '..', folder, 'golden', file), 'utf8')]));
+
+  test('every golden run of the three programs: both views legible, the space view from every side', () => {
+    let drawn = 0;
+    for (const [program, name, transcript] of goldenRuns) {
+      const read = results.readResults(program, transcript);
+      const model = read && geometry.orbitFromResults(read);
+      if (!model) continue;
+      ++drawn;
+      assertLegible(geometry.planeScene(model), `${name}, plane`);
+      assertLegible(geometry.spaceScene(model), `${name}, space`);
+      for (let azimuth = 0; azimuth < 360; azimuth += 45) {
+        for (const elevation of [-60, 0, 30, 90]) {
+          assertLegible(geometry.spaceScene(model, { azimuth, elevation }), `${name}, space from ${azimuth}°, ${elevation}°`);
+        }
+      }
+    }
+    assert.ok(drawn >= 15, `${drawn} golden runs drawn`);
+  });
+
+  test("the names of GIBBSFIT's example: each label beside its own point, the axes' letters beside their ends", () => {
+    const model = geometry.orbitFromResults(results.readResults('GIBBSFIT', golden('gibbsfit', 'low_earth_orbit')));
+    for (const scene of [geometry.planeScene(model), geometry.spaceScene(model)]) {
+      const anchors = [...scene.points.map((point) => [point.label, point.centre]),
+                       ...(scene.axes ?? []).map((axis) => [axis.label, axis.to])];
+      for (const [label, anchor] of anchors) {
+        const { box } = scene.labels.find((candidate) => candidate.text === label);
+        const gap = Math.hypot(Math.max(box[0] - anchor[0], 0, anchor[0] - box[2]), Math.max(box[1] - anchor[1], 0, anchor[1] - box[3]));
+        assert.ok(gap <= 60, `"${label}" is ${gap} from its point`);
+      }
+    }
+  });
+});
+
 describe('any orbit the programs can print', () => {
   // A small seeded generator, so that a failure can be replayed.
   function random(seed) {
@@ -347,6 +454,8 @@ describe('any orbit the programs can print', () => {
       insidePicture(space, [...space.orbitNear.flat(), ...space.orbitBeyond.flat(), ...space.equator,
                             ...space.points.map((point) => point.centre), ...(space.velocity ? space.velocity.head : [])],
                     `space ${JSON.stringify(c)}`);
+      assertLegible(plane, `plane ${JSON.stringify(c)}`);
+      assertLegible(space, `space ${JSON.stringify(c)} from ${JSON.stringify(view)}`);
     }
   });
 
@@ -379,6 +488,8 @@ describe('any orbit the programs can print', () => {
       insidePicture(plane, [...plane.orbit, ...plane.points.map((point) => point.centre)], `plane ${p} ${e}`);
       const space = geometry.spaceScene(model);
       insidePicture(space, [...space.orbitNear.flat(), ...space.orbitBeyond.flat()], `space ${p} ${e}`);
+      assertLegible(plane, `plane ${p} ${e}`);
+      assertLegible(space, `space ${p} ${e}`);
     }
   });
 

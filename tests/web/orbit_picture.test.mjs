@@ -142,6 +142,35 @@ function assertDrawnToScale(drawing, { p, e, positions, speed }) {
   assert.equal(drawing.role, 'img');
 }
 
+// The labels as the browser draws them, in both views: each within the box
+// the geometry reserved for it (its width estimated from its length), so
+// that boxes kept apart there keep the drawn texts apart; and no two drawn
+// texts overlapping.
+async function assertLabelsFit(page) {
+  const views = await page.$$eval('svg.orbit-plane, svg.orbit-space', (svgs) => svgs.map((svg) =>
+    [...svg.querySelectorAll('text.label:not(.legend)')].filter((text) => !text.closest('.scale-bar')).map((text) => {
+      const box = text.getBBox();
+      return { text: text.textContent, x: Number(text.getAttribute('x')), y: Number(text.getAttribute('y')),
+               box: [box.x, box.y, box.x + box.width, box.y + box.height] };
+    })));
+  for (const labels of views) {
+    assert.ok(labels.length >= 3, JSON.stringify(labels));
+    for (const { text, x, y, box } of labels) {
+      const [halfWidth, halfHeight] = [(8 * text.length + 6) / 2, 17 / 2];
+      assert.ok(box[0] >= x - halfWidth - 0.5 && box[2] <= x + halfWidth + 0.5, `"${text}" wider than its box: ${box}`);
+      assert.ok(box[1] >= y - halfHeight - 0.5 && box[3] <= y + halfHeight + 0.5, `"${text}" taller than its box: ${box}`);
+    }
+    labels.forEach((a, k) => labels.slice(k + 1).forEach((b) => {
+      const apart = a.box[2] <= b.box[0] || b.box[2] <= a.box[0] || a.box[3] <= b.box[1] || b.box[3] <= a.box[1];
+      assert.ok(apart, `"${a.text}" and "${b.text}" overlap`);
+    }));
+  }
+  // The texts and graphics are hidden from screen readers: each view's label says it all.
+  assert.deepEqual(await page.$$eval('svg.orbit-plane, svg.orbit-space', (svgs) => svgs.map((svg) =>
+    [...svg.children].every((child) => child.getAttribute('aria-hidden') === 'true') && svg.getAttribute('aria-label') !== '')),
+  [true, true]);
+}
+
 const elemvecRun = { a: 24400, e: 0.73, i: 7, w: 178, node: 15, nu: 130 };
 const elemvecAnswers = [elemvecRun.a, elemvecRun.e, elemvecRun.i, elemvecRun.w, elemvecRun.node, 2, elemvecRun.nu];
 
@@ -180,6 +209,7 @@ describe("the orbit's picture", () => {
     assert.equal(drawing.earth, true);
     assertDrawnToScale(drawing, { p, e, positions: [{ trueAnomaly: nu, distance: r }], speed });
     assert.deepEqual(drawing.positionLabels, ['r']);
+    await assertLabelsFit(page);
     assert.match(drawing.label, /^Dans le plan de l'orbite.*Orbite elliptique.*excentricité 0,73.*inclinaison 7°.*r à 130° du périgée/);
     // The space view: its text alternative, its focus.
     const space = await page.$eval('svg.orbit-space', (svg) => [svg.getAttribute('role'), svg.getAttribute('tabindex'),
@@ -211,6 +241,7 @@ describe("the orbit's picture", () => {
     });
     assert.equal(drawing.earth, true, "GIBBSFIT with the Earth's Mu draws the Earth");
     assert.deepEqual(drawing.positionLabels, ['x1', 'x2', 'x3']);
+    await assertLabelsFit(page);
     assert.match(drawing.label, /excentricité 0,25.*inclinaison 30°.*x1 à 10° du périgée.*x2 à 55° du périgée.*x3 à 120° du périgée/);
     await page.keyboard.press('Enter');
     await waitForState(page, ['ended']);
