@@ -242,6 +242,25 @@ TEST(WindowsZip, HoldsWhatAWindowsUserNeedsAndItsExamplesRun) {
     }
 }
 
+// The zip's manuals and readme are written for Windows: no signal, no Debian
+// path, no shell of Linux, and every script example by the console twin.
+TEST(WindowsZip, ManualsAreWrittenForWindows) {
+    const fs::path top = fs::path(SCREENSHOT_DIR) / "unpacked-zip" / ("elemvec-gibbsfit-" ORB_VERSION "-windows-x64");
+    int texts = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(top)) {
+        const std::string name = fs::relative(entry.path(), top).generic_string();
+        if (name != "LISEZMOI.txt" && name.rfind("manuel/", 0) != 0) continue;
+        if (!entry.is_regular_file()) continue;
+        const std::string text = contentsOfFile(entry.path().string());
+        for (const char* linuxOnly : {"SIGTERM", "SIGHUP", "/usr/share", "printf", ".exe <", ".exe.<"})
+            EXPECT_EQ(text.find(linuxOnly), std::string::npos) << name << " holds " << linuxOnly;
+        ++texts;
+    }
+    EXPECT_EQ(texts, 7) << "LISEZMOI and six manuals, unpacked by the zip test";
+    EXPECT_NE(contentsOfFile((top / "manuel" / "ELEMVEC.txt").string()).find("type reponses.txt | ELEMVEC"),
+              std::string::npos);
+}
+
 // Input that ends before the dialogue does: the end of input ends the run.
 TEST(WindowsPipe, InputEndingEarlyEndsTheRunWith255) {
     const PipedRun run = session->runPiped(elemvecCom, "7000\n");
