@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -47,19 +47,25 @@ std::vector<std::string> documents() {
     return names;
 }
 
+// The text between a prefix and a suffix, if the line is exactly that.
+std::optional<std::string> between(const std::string& line, const std::string& prefix, const std::string& suffix) {
+    if (line.size() < prefix.size() + suffix.size() || line.compare(0, prefix.size(), prefix) != 0 ||
+        line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    return line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
+}
+
 std::vector<Block> blocksOf(const std::string& document) {
     std::vector<Block> blocks;
     std::istringstream in(contentsOfFile(std::string(SOURCE_DIR) + "/" + document));
     std::string line, previous;
     int number = 0;
-    const std::regex comment(R"(^<!-- (.*) -->$)");
     while (std::getline(in, line)) {
         ++number;
         line.erase(0, line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
         if (line.rfind("```", 0) == 0) {
             Block block{document, number, line.substr(3), "", ""};
-            std::smatch match;
-            if (std::regex_match(previous, match, comment)) block.marker = match[1];
+            block.marker = between(previous, "<!-- ", " -->").value_or("");
             while (std::getline(in, line) && line.substr(line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' ')) != "```") {
                 ++number;
                 block.text += line + "\n";
@@ -77,11 +83,18 @@ std::string where(const Block& block) { return block.document + ":" + std::to_st
 
 // The transcript a block stands for, as it must appear.
 std::string expectedTranscript(const Block& block) {
-    const std::regex form(R"(^transcript of (\S+?)(, blank runs collapsed)?$)");
-    std::smatch match;
-    if (!std::regex_match(block.marker, match, form)) return "";
-    std::string text = contentsOfFile(std::string(SOURCE_DIR) + "/" + match[1].str());
-    if (match[2].matched) text = std::regex_replace(text, std::regex("\n\n+"), "\n\n");
+    std::optional<std::string> file = between(block.marker, "transcript of ", "");
+    if (!file) return "";
+    const std::string collapsed = ", blank runs collapsed";
+    const bool collapse = between(*file, "", collapsed).has_value();
+    if (collapse) file->resize(file->size() - collapsed.size());
+    std::string text = contentsOfFile(std::string(SOURCE_DIR) + "/" + *file);
+    if (collapse) {
+        std::string shown;
+        for (char c : text)
+            if (!(c == '\n' && shown.size() >= 2 && shown.compare(shown.size() - 2, 2, "\n\n") == 0)) shown += c;
+        text = shown;
+    }
     return text;
 }
 
@@ -117,9 +130,12 @@ TEST(Documents, ShellBlocksRunOrSayWhoRunsThem) {
     const std::string ci = contentsOfFile(std::string(SOURCE_DIR) + "/.ci/run");
     std::set<std::string> ciPackages;
     {
-        const std::regex list(R"(packages\+?=\(([^)]*)\))");
-        for (std::sregex_iterator it(ci.begin(), ci.end(), list), end; it != end; ++it) {
-            std::istringstream words((*it)[1].str());
+        // The words of every packages=(...) and packages+=(...) list.
+        for (std::size_t at = ci.find("packages"); at != std::string::npos; at = ci.find("packages", at + 1)) {
+            std::size_t open = at + 8;
+            if (ci.compare(open, 1, "+") == 0) ++open;
+            if (ci.compare(open, 2, "=(") != 0) continue;
+            std::istringstream words(ci.substr(open + 2, ci.find(')', open) - open - 2));
             for (std::string word; words >> word;) ciPackages.insert(word);
         }
     }
@@ -182,12 +198,13 @@ std::set<std::string> anchorsOf(const std::string& path) {
 }
 
 TEST(Documents, LinksLeadSomewhere) {
-    const std::regex link(R"(\]\(([^)\s]+)\))");
     for (const std::string& document : documents()) {
         const std::string text = contentsOfFile(std::string(SOURCE_DIR) + "/" + document);
         const fs::path folder = (fs::path(SOURCE_DIR) / document).parent_path();
-        for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
-            const std::string target = (*it)[1];
+        for (std::size_t at = text.find("]("); at != std::string::npos; at = text.find("](", at + 2)) {
+            const std::size_t close = text.find_first_of(") \n", at + 2);
+            if (close == std::string::npos || text[close] != ')') continue;
+            const std::string target = text.substr(at + 2, close - at - 2);
             if (target.rfind("http", 0) == 0) continue;
             const std::size_t hash = target.find('#');
             const std::string file = target.substr(0, hash);
