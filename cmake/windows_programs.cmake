@@ -97,17 +97,26 @@ foreach(program IN LISTS orb_windows_programs)
   string(APPEND PROGRAM_LIST "- ${orb_description_${program}}\n")
 endforeach()
 list(JOIN orb_windows_programs " " PROGRAMS)
+set(PRODUCT_NAME "${orb_product_name}")
 set(configured_dir ${CMAKE_BINARY_DIR}/windows-text-sources)
-configure_file(${windows_sources}/LISEZMOI.txt ${configured_dir}/LISEZMOI.txt @ONLY)
+configure_file(${windows_sources}/LISEZMOI.txt ${configured_dir}/LISEZMOI.in.txt @ONLY)
 configure_file(${windows_sources}/exemples.cmd ${configured_dir}/exemples.cmd @ONLY)
 
+# LISEZMOI and the manual pages for Windows: the shared rules in their
+# Windows form (the window, the .exe and .com pair, cmd and PowerShell).
+include(${PROJECT_SOURCE_DIR}/doc/documents.cmake)
+orb_render_document(${configured_dir}/LISEZMOI.txt ${configured_dir}/LISEZMOI.in.txt fr text windows text)
 orb_windows_text(LISEZMOI.txt ${configured_dir}/LISEZMOI.txt text)
 orb_windows_text(LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE text)
 orb_windows_text(exemples/exemples.cmd ${configured_dir}/exemples.cmd plain)
 foreach(program IN LISTS orb_windows_programs)
   orb_windows_text(exemples/${program}.txt ${windows_sources}/answers/${program}.txt plain)
-  orb_windows_text(manuel/${program}.txt ${PROJECT_SOURCE_DIR}/doc/man/fr/${program}.1 manual-page)
-  orb_windows_text(manuel/en/${program}.txt ${PROJECT_SOURCE_DIR}/doc/man/${program}.1 manual-page)
+  orb_render_document(${configured_dir}/man/fr/${program}.1 ${PROJECT_SOURCE_DIR}/doc/man/fr/${program}.1
+    fr roff windows man)
+  orb_render_document(${configured_dir}/man/en/${program}.1 ${PROJECT_SOURCE_DIR}/doc/man/${program}.1
+    en roff windows man)
+  orb_windows_text(manuel/${program}.txt ${configured_dir}/man/fr/${program}.1 manual-page)
+  orb_windows_text(manuel/en/${program}.txt ${configured_dir}/man/en/${program}.1 manual-page)
 endforeach()
 add_custom_target(windows_text ALL DEPENDS ${windows_text_files})
 

@@ -7,7 +7,8 @@
 #   exit code, and standard error (the place numbers of a run-time error
 #   message left free, as they change from build to build);
 # - every manual page unpacked from the Debian package renders with man
-#   without a warning, and its example shows the golden transcript it copies.
+#   without a warning and within 80 columns, and its example shows the golden
+#   transcript it copies.
 set -eu
 
 deb=$1
@@ -77,8 +78,9 @@ for bin in "$work/deb/usr/bin" "$tarball_root/bin"; do
 done
 
 # check_page <page> <golden transcript its example copies>
-# Rendered wide, so that no line wraps; every non-empty line of the transcript
-# must be a line of the page, under the page's indentation.
+# At 80 columns no line of the page is wider. Rendered wide, so that no line
+# wraps, every non-empty line of the transcript is a line of the page (its
+# example starts at the left margin, as on the screen).
 check_page() {
   page=$1
   transcript=$2
@@ -88,8 +90,12 @@ check_page() {
   if [ -n "$warnings" ]; then
     fail "man --warnings, $page: $warnings"
   fi
+  width=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | LC_ALL=C.UTF-8 wc -L)
+  if [ "$width" -gt 80 ]; then
+    fail "$page: a line of $width columns at MANWIDTH=80"
+  fi
   LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$page" >"$work/page.txt" 2>/dev/null
-  sed -e 's/[[:space:]]*$//' -e '/^$/d' -e 's/^/       /' "$transcript" | while IFS= read -r line; do
+  sed -e 's/[[:space:]]*$//' -e '/^$/d' "$transcript" | while IFS= read -r line; do
     if ! grep -qxF -- "$line" "$work/page.txt"; then
       echo "$line"
     fi

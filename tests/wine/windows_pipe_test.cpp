@@ -242,6 +242,39 @@ TEST(WindowsZip, HoldsWhatAWindowsUserNeedsAndItsExamplesRun) {
     }
 }
 
+// The zip's manuals and readme are written for Windows: no signal, no Debian
+// path, no shell of Linux, and every script example by the console twin.
+TEST(WindowsZip, ManualsAreWrittenForWindows) {
+    const fs::path unpacked = fs::path(SCREENSHOT_DIR) / "unpacked-zip";
+    const fs::path top = unpacked / ("elemvec-gibbsfit-" ORB_VERSION "-windows-x64");
+    if (!fs::exists(top)) {
+        const std::string zip = WINDOWS_BUILD_DIR "/elemvec-gibbsfit-" ORB_VERSION "-windows-x64.zip";
+        ASSERT_EQ(orb::testing::runCommand({"unzip", "-q", zip, "-d", unpacked.string()}), 0) << zip;
+    }
+    int texts = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(top)) {
+        const std::string name = fs::relative(entry.path(), top).generic_string();
+        if (name != "LISEZMOI.txt" && name.rfind("manuel/", 0) != 0) continue;
+        if (!entry.is_regular_file()) continue;
+        const std::string text = contentsOfFile(entry.path().string());
+        for (const char* linuxOnly : {"SIGTERM", "SIGHUP", "/usr/share", "printf", ".exe <", ".exe.<"})
+            EXPECT_EQ(text.find(linuxOnly), std::string::npos) << name << " holds " << linuxOnly;
+        ++texts;
+    }
+    EXPECT_EQ(texts, 7) << "LISEZMOI and six manuals, unpacked by the zip test";
+    EXPECT_NE(contentsOfFile((top / "manuel" / "ELEMVEC.txt").string()).find("type reponses.txt | ELEMVEC"),
+              std::string::npos);
+
+    // LISEZMOI's first cmd line, as a user types it in the unpacked folder.
+    const std::string lisezmoiLine = "type exemples\\ELEMVEC.txt | ELEMVEC";
+    ASSERT_NE(contentsOfFile((top / "LISEZMOI.txt").string()).find(lisezmoiLine), std::string::npos);
+    const PipedRun run = orb::testing::runPiped(
+        "/bin/sh", {"-c", "cd \"$1\" && exec \"$0\" cmd /c \"$2\"", WINE_PROGRAM, top.string(), lisezmoiLine}, "",
+        60000);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, contentsOfFile(ELEMVEC_GOLDEN_DIR "/inclined_time.out"));
+}
+
 // Input that ends before the dialogue does: the end of input ends the run.
 TEST(WindowsPipe, InputEndingEarlyEndsTheRunWith255) {
     const PipedRun run = session->runPiped(elemvecCom, "7000\n");
