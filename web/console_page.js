@@ -139,8 +139,9 @@
   if (firstScreen?.textContent && viewShown() === 'screen') {
     Object.assign(firstScreen.style, { left: `${firstScreen.offsetLeft}px`, top: `${firstScreen.offsetTop}px` });
     firstScreen.classList.add('covering');
-    const drawnOnce = terminal.onRender(() => {
-      drawnOnce.dispose();
+    const drawn = terminal.onRender(() => {
+      if (!consoleElement.querySelector('.xterm-rows')?.textContent.trim()) return;  // not the run's text yet
+      drawn.dispose();
       firstScreen.remove();
     });
   } else {
@@ -288,7 +289,8 @@
   // the text view waits for (else the screen's place in the focus order).
   function focusRun() {
     if (viewShown() === 'text') {
-      if (!textView.focus()) (rerunButton.hidden ? interruptButton : rerunButton).focus();
+      // A run that has not reached its first read yet takes the keyboard there.
+      if (!textView.focus() && !current) rerunButton.focus();
     } else {
       terminal.focus();
     }
@@ -299,6 +301,7 @@
   function launch(run) {
     current = run;
     if (lastProgram) terminal.reset();  // what an earlier run left: screen, cursor, modes
+    if (run !== runs.firstRun) firstScreen?.remove();
     lastProgram = run.program;
     showProgramInAddress(run.program);
     rerunButton.hidden = true;
@@ -350,6 +353,7 @@
       button.disabled = true;
     }
     rerunButton.hidden = true;
+    firstScreen?.remove();
     consoleElement.dataset.state = 'unavailable';
     setStatus(reason);
   }

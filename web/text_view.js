@@ -56,6 +56,13 @@ window.OrbTextView = (() => {
         const kept = keptAnswer(this.field.value);
         if (kept !== this.field.value) this.field.value = kept;
       });
+      // The caret at the end of the line, where the program's line input
+      // types (a field reached with Tab would have its text selected, and
+      // the next key would replace an answer carried over from the screen).
+      this.field.addEventListener('focus', () => {
+        const end = this.field.value.length;
+        this.field.setSelectionRange(end, end);
+      });
       this.form.addEventListener('submit', (event) => {
         event.preventDefault();
         const answer = keptAnswer(this.field.value);
@@ -136,13 +143,15 @@ window.OrbTextView = (() => {
       }
       if (run.waiting) this.waitAnswered = false;
       this.showControl(control);
+      if (control && this.focusWanted) this.focus();
       this.keepInView();
     }
 
     // The run has ended: its end as text, where the field was.
     ended(run, text) {
       if (run !== this.run) return;
-      const focusWasHere = this.section.contains(document.activeElement);
+      const focusWasHere = this.section.contains(document.activeElement) || this.focusWanted;
+      this.focusWanted = false;
       this.showControl(null);
       this.field.value = '';
       this.endElement.textContent = text;
@@ -160,9 +169,11 @@ window.OrbTextView = (() => {
     }
 
     // The keyboard to what the run waits for; false when it waits for nothing.
+    // Until then, the wish is kept for the run's first read.
     focus() {
       const target = { [this.form.id]: this.field, [this.keyWait.id]: this.continueButton,
                        [this.errorBlock.id]: this.okButton }[this.current?.id];
+      this.focusWanted = !target && this.section.dataset.state === 'running';
       if (!target) return false;
       target.focus({ preventScroll: true });
       this.keepInView();
