@@ -21,7 +21,7 @@ import { fileURLToPath } from 'node:url';
 import { launchBrowser, pageUrl, rowsOnceEqual, runState, screenRows, statusText, waitForState } from './browser.mjs';
 import {
   accessibleText, assertEndStatus, assertNoSeriousViolations, collapsed, focusedName, goldenCases, goldenScreen,
-  linesOf, logText, openPage as openPageIn, pressEnterUntilTheEnd, saveScreenshot, screenshotDir, typeLines,
+  linesOf, logAccessibleText, logText, openPage as openPageIn, pressEnterUntilTheEnd, saveScreenshot, screenshotDir, typeLines,
 } from './page_session.mjs';
 
 const testsDir = join(dirname(fileURLToPath(import.meta.url)), '..');
@@ -366,7 +366,7 @@ describe('the page for every user', () => {
       await typeLines(page, answers.slice(2));
       await page.waitForFunction(() => document.getElementById('status').textContent.includes('attend une touche'));
       // An answer continues its prompt's line, in a text of its own.
-      const tree = collapsed((await accessibleText(page)).replace(/\n/g, ' '));
+      const tree = await logAccessibleText(page);
       const transcript = await page.evaluate(() => window.__transcript.text);
       for (const line of linesOf(transcript).map(collapsed).filter(Boolean)) {
         assert.ok(tree.includes(line), `the accessibility tree lacks "${line}"`);
@@ -404,7 +404,7 @@ describe('the page for every user', () => {
     // The message is said once, by the alert: the status says how the box closes.
     assert.equal(await statusText(page), "Boîte d'erreur : elle se ferme avec Entrée, Espace, Échap ou OK");
     assert.ok((await accessibleText(page)).includes(message));
-    assert.ok(collapsed((await accessibleText(page)).replace(/\n/g, ' ')).includes('Demi grand-axe en KM >>>>> a= 6678,137'));
+    assert.ok((await logAccessibleText(page)).includes('Demi grand-axe en KM >>>>> a= 6678,137'));
     await saveScreenshot(page, 'page-error-box');
     await page.keyboard.press('Enter');
     await waitForState(page, ['ended']);

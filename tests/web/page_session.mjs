@@ -160,6 +160,20 @@ export async function accessibleText(page) {
 }
 export const collapsed = (text) => text.replace(/ +/g, ' ').trim();
 
+// The text a screen reader reads in the log, in order: its texts one after
+// the other (an answer continues its prompt's line in a text of its own).
+export async function logAccessibleText(page) {
+  const texts = [];
+  const walk = (node) => {
+    if (node.role === 'StaticText' || node.role === 'text') texts.push(node.name);
+    for (const child of node.children ?? []) walk(child);
+  };
+  const log = await page.$('#run-log');
+  walk(await page.accessibility.snapshot({ root: log, interestingOnly: false }));
+  await log.dispose();
+  return texts.join('').replace(/[ \u00a0]+/g, ' ');
+}
+
 export const focusedName = (page) => page.evaluate(() => {
   const element = document.activeElement;
   if (element?.classList.contains('xterm-helper-textarea')) return 'screen';
