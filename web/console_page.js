@@ -212,6 +212,9 @@
       keepInViewPending = false;
       if (document.activeElement !== terminal.textarea) return;
       const frame = frameElement.getBoundingClientRect();
+      // A screen still wider than its frame has not taken its font yet: the
+      // page's place is judged once it has.
+      if (consoleElement.querySelector('.xterm-screen').getBoundingClientRect().width > frame.width) return;
       if (frame.height <= innerHeight) {
         if (frame.top < 0 || frame.bottom > innerHeight) frameElement.scrollIntoView({ block: 'nearest' });
         return;
