@@ -116,7 +116,7 @@
     bell: () => ringBell(),
     transcribed: (flush, whole) => {
       document.getElementById('first-text')?.remove();
-      runLog.add(flush);
+      runLog.add(flush, run.exitCode !== null);
       announce('orb-transcript', { program: run.program, text: whole });
     },
     changed: () => {
@@ -357,6 +357,7 @@
     }
     rerunButton.hidden = true;
     firstScreen?.remove();
+    document.getElementById('first-text')?.remove();
     consoleElement.dataset.state = 'unavailable';
     setStatus(reason);
   }

@@ -51,10 +51,16 @@ window.OrbRunLog = class RunLog {
   }
 
   // One flush: pieces {text, answer} in order. An answer's text is its echo:
-  // characters, "\b \b" taking the last one back, "\n" for its Enter.
-  add(flush) {
+  // characters, "\b \b" taking the last one back, "\n" for its Enter. The
+  // run's last flush also gives the answer it was typing when it ended (a
+  // break), as the screen still shows it.
+  add(flush, last = false) {
     let shown = '';
     for (const piece of flush) {
+      if (last && !piece.answer) {
+        shown += this.answer;
+        this.answer = '';
+      }
       const text = piece.text.replace(/\x07/g, '');  // the bell is no text
       if (piece.answer) {
         for (const part of text.split(/(\x08 \x08|\n)/)) {
@@ -70,6 +76,10 @@ window.OrbRunLog = class RunLog {
       } else {
         shown += text;
       }
+    }
+    if (last) {
+      shown += this.answer;
+      this.answer = '';
     }
     if (!shown) return;
     const element = document.createElement('span');

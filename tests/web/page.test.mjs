@@ -7,7 +7,8 @@
 // phone-width window; then the page for every user (axe-core, the keyboard
 // alone, the accessibility tree, zoom and small windows, touch, no
 // WebAssembly, the address, the help's examples, "Continuer avec VECELEM")
-// and the first screen held in the page itself. Every page must load with no
+// and the first screen held in the page itself. These are the screen's
+// tests (the run as text has text_view.test.mjs). Every page must load with no
 // request but the page itself, no console error and no page error.
 //
 //   ORB_PAGE=build/web/index.html ORB_NODE_MODULES=build/web/web/npm/node_modules \
@@ -147,7 +148,8 @@ describe('the page', () => {
     const { page, close } = await openPage('?program=ELEMVEC');
     await typeLines(page, ['7000']);
     await waitForState(page, ['waiting']);
-    await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('Excentricite'));
+    await page.keyboard.type('0.5');  // an answer begun
+    await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('e = 0.5'));
     const before = await screenRows(page);
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyC');
@@ -156,6 +158,9 @@ describe('the page', () => {
     assert.equal(await page.title(), '(Inactive ELEMVEC)');
     await assertEndStatus(page, 'ELEMVEC', 255);
     assert.deepEqual(await screenRows(page), before);
+    // The log ends as the transcript does, with the answer begun.
+    assert.equal(await logText(page), await page.evaluate(() => window.__transcript.text));
+    assert.equal(linesOf(await logText(page)).at(-1), '   Excentricite e = 0.5');
     // Keys after the end go nowhere: no new run, nothing on the screen.
     await page.keyboard.type('1');
     await page.keyboard.press('Enter');
@@ -392,6 +397,8 @@ describe('the page for every user', () => {
   test('screen readers hear the error box at once, the status says what the run waits for and what its code means', async () => {
     const { page, close } = await openPage('?program=ELEMVEC');
     await waitForState(page, ['waiting']);
+    // A run started from the address says what it waits for from its first prompt on.
+    assert.equal(await statusText(page), 'ELEMVEC attend une réponse');
     assert.equal(await page.$eval('#console textarea', (area) => area.getAttribute('aria-label')),
                  'Écran du programme : tapez ici chaque réponse puis Entrée');
     assert.equal(await page.$eval('#run-log', (log) => `${log.getAttribute('role')} ${log.getAttribute('aria-live')}`),
