@@ -139,9 +139,9 @@
   if (firstScreen?.textContent && viewShown() === 'screen') {
     Object.assign(firstScreen.style, { left: `${firstScreen.offsetLeft}px`, top: `${firstScreen.offsetTop}px` });
     firstScreen.classList.add('covering');
-    const drawn = terminal.onRender(() => {
+    const firstDraw = terminal.onRender(() => {
       if (!consoleElement.querySelector('.xterm-rows')?.textContent.trim()) return;  // not the run's text yet
-      drawn.dispose();
+      firstDraw.dispose();
       firstScreen.remove();
     });
   } else {
@@ -289,14 +289,11 @@
   }
 
   // The keyboard to the run, in the presentation shown: the screen, or what
-  // the text view waits for (else the screen's place in the focus order).
+  // the text view waits for (a run that has not reached its first read yet
+  // takes it there).
   function focusRun() {
-    if (viewShown() === 'text') {
-      // A run that has not reached its first read yet takes the keyboard there.
-      if (!textView.focus() && !current) rerunButton.focus();
-    } else {
-      terminal.focus();
-    }
+    if (viewShown() === 'text') textView.focus();
+    else terminal.focus();
   }
   const runHasFocus = () => document.activeElement === terminal.textarea || textView.hasFocus();
 
