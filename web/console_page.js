@@ -263,7 +263,7 @@
   function showWhatRunWaitsFor(run) {
     if (run !== current) return;
     if (run.errorMessage) {
-      setStatus("Boîte d'erreur : elle se ferme avec Entrée, Espace, Échap ou OK");
+      setStatus("Boîte d'erreur : elle attend Entrée, Espace, Échap ou OK pour se fermer");
     } else if (run.waiting) {
       setStatus(`${run.program} attend ${run.reading === 'key' ? 'une touche' : 'une réponse'}`);
     }

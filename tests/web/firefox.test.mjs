@@ -118,7 +118,7 @@ describe('Firefox ESR', { skip: firefox ? false : 'no Firefox on PATH' }, () => 
     await waitForControl(page, 'error-block');
     assert.match(await page.$eval('#error-message', (alert) => alert.textContent), /^Runtime error 106 at /);
     assert.equal(await page.$eval('#status', (status) => status.textContent),
-                 "Boîte d'erreur : elle se ferme avec Entrée, Espace, Échap ou OK");
+                 "Boîte d'erreur : elle attend Entrée, Espace, Échap ou OK pour se fermer");
     assert.equal(await page.evaluate(() => document.activeElement.id), 'error-ok');
     await page.keyboard.press('Escape');
     await waitForState(page, ['ended']);

@@ -409,7 +409,7 @@ describe('the page for every user', () => {
     assert.match(message, /^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.$/);
     assert.equal(await page.$eval('#error-message', (alert) => alert.getAttribute('role')), 'alert');
     // The message is said once, by the alert: the status says how the box closes.
-    assert.equal(await statusText(page), "Boîte d'erreur : elle se ferme avec Entrée, Espace, Échap ou OK");
+    assert.equal(await statusText(page), "Boîte d'erreur : elle attend Entrée, Espace, Échap ou OK pour se fermer");
     assert.ok((await accessibleText(page)).includes(message));
     assert.ok((await logAccessibleText(page)).includes('Demi grand-axe en KM >>>>> a= 6678,137'));
     await saveScreenshot(page, 'page-error-box');

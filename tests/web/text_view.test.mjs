@@ -299,7 +299,7 @@ describe('screen readers, in both presentations', () => {
                                      || (change.type === 'characterData' && change.text.includes(message)));
       assert.deepEqual(saying.map((change) => change.region), ['error-message'], JSON.stringify(changes));
       assert.ok(changes.some((change) => change.region === 'status'
-                             && change.text === "Boîte d'erreur : elle se ferme avec Entrée, Espace, Échap ou OK"));
+                             && change.text === "Boîte d'erreur : elle attend Entrée, Espace, Échap ou OK pour se fermer"));
       await assertEndStatus(page, 'ELEMVEC', 106);
       // Shown, not said: the message stays in view once the box has gone.
       assert.equal(await page.$eval('#status-line', (line) => line.textContent),
