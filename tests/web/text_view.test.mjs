@@ -454,6 +454,38 @@ describe('the text for every user', () => {
     await second.close();
   });
 
+  test('a run started from the address shows its first lines at once, then the log takes their place without an empty frame', async () => {
+    const { page, close } = await openPage('?program=ELEMVEC', {
+      viewport: sizes['phone-portrait'],
+      beforeLoad: () => {
+        window.__emptyFrames = 0;
+        window.__firstText = null;
+        new MutationObserver((_, observer) => {
+          const shown = document.getElementById('first-text');
+          if (!shown?.textContent) return;
+          observer.disconnect();
+          window.__firstText = shown.textContent;
+          // After each frame is painted: whether it showed the first prompt.
+          const check = () => {
+            const text = (document.getElementById('first-text')?.textContent ?? '')
+              + document.getElementById('run-log').textContent;
+            if (!text.includes('a= ')) ++window.__emptyFrames;
+            if (document.getElementById('first-text') || document.getElementById('console').dataset.state !== 'waiting') {
+              requestAnimationFrame(() => setTimeout(check, 0));
+            }
+          };
+          requestAnimationFrame(() => setTimeout(check, 0));
+        }).observe(document, { subtree: true, childList: true, characterData: true });
+      },
+    });
+    await waitForTextControl(page, 'answer');
+    const log = await logText(page);
+    assert.equal(await page.evaluate(() => window.__firstText), log);
+    assert.equal(await page.$('#first-text'), null);
+    assert.equal(await page.evaluate(() => window.__emptyFrames), 0);
+    await close();
+  });
+
   test('before any run, the text says what to do and takes no keys', async () => {
     const { page, close } = await openPage('', { viewport: sizes['phone-portrait'] });
     assert.equal(await page.evaluate(() => document.documentElement.dataset.view), 'text');
