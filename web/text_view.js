@@ -208,6 +208,12 @@ window.OrbTextView = (() => {
         const viewport = window.visualViewport;
         const top = viewport ? viewport.offsetTop : 0;
         const height = viewport ? viewport.height : innerHeight;
+        // Room below the page as tall as what covers the window (a phone's
+        // keyboard), so that the page can scroll the field above it.
+        const covered = `${Math.max(0, Math.round(innerHeight - height))}px`;
+        if (document.body.style.getPropertyValue('--covered') !== covered) {
+          document.body.style.setProperty('--covered', covered);
+        }
         const box = target.getBoundingClientRect();
         const prompt = this.log.promptElement()?.getBoundingClientRect();
         // The prompt's line too when both fit.

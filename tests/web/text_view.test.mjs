@@ -113,6 +113,35 @@ describe('the run as text', () => {
     assert.ok(textSizes['zoom-400'] >= 4 * textSizes.desktop, JSON.stringify(textSizes));
   });
 
+  test('the field stays above a phone\'s on-screen keyboard (the visual viewport)', async () => {
+    // The keyboard, as the browser tells it: a visual viewport that ends
+    // above it. It opens once the first prompt is there.
+    const keyboard = () => {
+      const viewport = new EventTarget();
+      Object.defineProperties(viewport, {
+        height: { get: () => window.__keyboardTop ?? innerHeight },
+        offsetTop: { get: () => 0 },
+      });
+      Object.defineProperty(window, 'visualViewport', { value: viewport });
+    };
+    const { page, close } = await openPage('?program=ELEMVEC', { viewport: sizes['phone-portrait'], view: 'text',
+                                                                  beforeLoad: keyboard });
+    await waitForTextControl(page, 'answer');
+    await page.evaluate(() => {
+      window.__keyboardTop = Math.round(innerHeight * 0.55);
+      window.visualViewport.dispatchEvent(new Event('resize'));
+    });
+    for (const answer of examples.ELEMVEC) {
+      await waitForTextControl(page, 'answer');
+      await assertFocusedInView(page, `above the keyboard, before ${answer}`);
+      await page.keyboard.type(answer);
+      await page.keyboard.press('Enter');
+    }
+    await waitForTextControl(page, 'key');
+    await assertFocusedInView(page, 'above the keyboard, at the key wait');
+    await close();
+  });
+
   test('the text is the first presentation where the screen\'s font would be under 12 px, and a choice is kept', async () => {
     const expected = { 'desktop': 'screen', 'zoom-200': 'screen', 'zoom-400': 'text', 'width-320': 'text',
                        'phone-portrait': 'text' };
