@@ -5,11 +5,13 @@
 //     ELEMVEC's first prompt (as the page's text or in the terminal), against
 //     a page that holds xterm.js alone and writes one line, loaded side by
 //     side, alternately, in the same browser;
-//   - echo: from a key's keydown to its echo in the terminal's rows, and
-//     whether the log that screen readers read has it in the same frame.
+//   - echo: from a key's keydown to its echo in the terminal's rows;
+//   - an answer in the text view: from the Enter that sends the field's line
+//     to the log's next piece (the answer as the program read it and its next
+//     prompt), and whether that is in the frame of the Enter.
 //
 //   ORB_PAGE=build/web/index.html ORB_NODE_MODULES=build/web/web/npm/node_modules \
-//     node bench/page_bench.mjs [loads] [keys]
+//     node bench/page_bench.mjs [loads] [keys] [answers]
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -20,6 +22,7 @@ import { launchBrowser, pagePath, pageUrl, waitForState } from '../tests/web/bro
 
 const loads = Number(process.argv[2] ?? 21);
 const keys = Number(process.argv[3] ?? 100);
+const answers = Number(process.argv[4] ?? 50);
 
 const median = (values) => quantile(values, 0.5);
 function quantile(values, q) {
@@ -94,41 +97,18 @@ async function firstPrompt(browser) {
 async function echoLatencies(browser) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(() => localStorage.setItem('orb-view', 'screen'));
   await page.goto(pageUrl('?program=ELEMVEC'));
   await waitForState(page, ['waiting']);
   await page.evaluate(() => {
     window.__latencies = [];
-    // Per key: whether the echo and its text in the log are painted in the
-    // same frame. The frame counter goes up first thing in every frame. The
-    // log changes in the task that takes the key, so the next frame paints
-    // it; the terminal draws its rows in that frame's animation callbacks,
-    // after the counter's, so the frame it counts is the one that paints them.
-    window.__sameFrame = [];
     let typedAt = null;
-    let frame = 0;
-    const countFrames = () => { ++frame; requestAnimationFrame(countFrames); };
-    requestAnimationFrame(countFrames);
-    let echoFrame = null;
-    let logFrame = null;
-    const compare = () => {
-      if (echoFrame === null || logFrame === null) return;
-      window.__sameFrame.push(echoFrame === logFrame + 1);
-      echoFrame = logFrame = null;
-    };
     document.addEventListener('keydown', () => { typedAt = performance.now(); }, true);
-    const watched = { subtree: true, childList: true, characterData: true };
     new MutationObserver(() => {
       if (typedAt === null) return;
       window.__latencies.push(performance.now() - typedAt);
       typedAt = null;
-      echoFrame = frame;
-      compare();
-    }).observe(document.querySelector('.xterm-rows'), watched);
-    new MutationObserver(() => {
-      if (logFrame !== null) return;
-      logFrame = frame;
-      compare();
-    }).observe(document.getElementById('run-log'), watched);
+    }).observe(document.querySelector('.xterm-rows'), { subtree: true, childList: true, characterData: true });
   });
   const digits = '0123456789';
   for (let i = 0; i < keys; ++i) {
@@ -139,9 +119,52 @@ async function echoLatencies(browser) {
     await new Promise((done) => setTimeout(done, 20));
   }
   const latencies = await page.evaluate(() => window.__latencies);
-  const sameFrame = await page.evaluate(() => window.__sameFrame);
   await page.close();
-  return { latencies, sameFrame };
+  return latencies;
+}
+
+// Answers typed in the text view's field of GIBBSFIT (its ten answers, run
+// after run): from each Enter's keydown to the log's piece that holds the
+// answer, and whether it comes before the next frame. The frame counter
+// goes up first thing in every frame.
+async function textAnswers(browser) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(() => localStorage.setItem('orb-view', 'text'));
+  await page.goto(pageUrl('?program=GIBBSFIT'));
+  await page.evaluate(() => {
+    window.__answers = [];
+    let frame = 0;
+    const countFrames = () => { ++frame; requestAnimationFrame(countFrames); };
+    requestAnimationFrame(countFrames);
+    let sent = null;
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') sent = { at: performance.now(), frame };
+    }, true);
+    new MutationObserver(() => {
+      if (sent === null) return;
+      window.__answers.push({ latency: performance.now() - sent.at, sameFrame: frame === sent.frame });
+      sent = null;
+    }).observe(document.getElementById('run-log'), { childList: true });
+  });
+  const gibbsfit = ['1', '1', '0', '0', '0', '1', '0', '-1', '0', '0'];
+  for (let i = 0; i < answers; ++i) {
+    if (i > 0 && i % gibbsfit.length === 0) {
+      await page.waitForFunction(() => !document.getElementById('key-wait').hidden);
+      await page.keyboard.press('x');
+      await waitForState(page, ['ended']);
+      await page.click('#rerun');
+    }
+    await page.waitForFunction(() => !document.getElementById('answer-form').hidden
+                               && document.activeElement === document.getElementById('answer'));
+    await page.keyboard.type(gibbsfit[i % gibbsfit.length]);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((count) => window.__answers.length >= count, { timeout: 5000 }, i + 1);
+    await new Promise((done) => setTimeout(done, 20));
+  }
+  const measured = await page.evaluate(() => window.__answers);
+  await page.close();
+  return measured;
 }
 
 const page = readFileSync(pagePath);
@@ -154,11 +177,14 @@ try {
   const prompt = await firstPrompt(browser);
   console.log(`first prompt (median of ${loads} loads): ${ms(prompt.ours)}; xterm.js alone: ${ms(prompt.xtermOnly)}; `
               + `ratio ${(prompt.ours / prompt.xtermOnly).toFixed(2)} (goal at most 1.0)`);
-  const { latencies, sameFrame } = await echoLatencies(browser);
+  const latencies = await echoLatencies(browser);
   console.log(`echo (${latencies.length} keys): median ${ms(median(latencies))}, p90 ${ms(quantile(latencies, 0.9))} `
               + '(goals: at most 17 ms and 20 ms)');
-  console.log(`echo and its text in the screen readers' log in the same frame: ${sameFrame.filter(Boolean).length} `
-              + `of ${sameFrame.length} keys`);
+  const typed = await textAnswers(browser);
+  const typedLatencies = typed.map((answer) => answer.latency);
+  console.log(`an answer sent from the text view to the program and back in the log (${typed.length} answers): `
+              + `median ${ms(median(typedLatencies))}, p90 ${ms(quantile(typedLatencies, 0.9))}; `
+              + `in the frame of its Enter: ${typed.filter((answer) => answer.sameFrame).length} of ${typed.length}`);
 } finally {
   await browser.close();
 }

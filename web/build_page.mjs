@@ -3,12 +3,24 @@
 // nothing beside it and asks the network for nothing. The page also holds
 // each program's first screen as text, made here by running the module up to
 // the program's first read: the page shows it at once, before the module and
-// the terminal are ready.
+// the terminal are ready. The comments of the scripts and styles are for
+// their readers, not the page's: they are left out (licence notices stay).
 //
 //   node build_page.mjs --template T --style S... --script J... --wasm W
 //     --module M --first-screen NAME=ENTRY... --out O
 import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { parseArgs } from 'node:util';
+
+// acorn, the JavaScript parser emscripten itself runs on (Debian's
+// node-acorn, found through NODE_PATH as emscripten finds it).
+const require = createRequire(import.meta.url);
+let acorn;
+try {
+  acorn = require('acorn');
+} catch {
+  acorn = require('/usr/share/nodejs/acorn');
+}
 
 const { values: args } = parseArgs({
   options: {
@@ -35,13 +47,52 @@ function inlined(text, path, tag) {
   return text.replace(closing, `<\\/${tag}`);
 }
 
-// Whole-line comments are for the sources' readers: the page leaves them out
-// (no script of the page holds a string that spans lines).
-const withoutCommentLines = (text) => text.split('\n').filter((line) => !/^\s*\/\//.test(line)).join('\n');
+// A comment that must stay: a licence or copyright notice.
+const isNotice = (text) => /@license|copyright/i.test(text) || text.startsWith('!');
 
-const styles = args.style.map((path) => `<style>\n${inlined(read(path), path, 'style')}\n</style>`).join('\n');
-const scripts = args.script
-  .map((path) => `<script>\n${inlined(withoutCommentLines(read(path)), path, 'script')}\n</script>`).join('\n');
+// Each comment out of a script, found by parsing it, so that nothing in a
+// string, a template or a regular expression is taken for one. A block
+// comment becomes a blank or a line end, never joining what was around it;
+// lines left empty go.
+function withoutComments(text, path) {
+  const comments = [];
+  acorn.parse(text, {
+    ecmaVersion: 'latest',
+    sourceType: 'script',
+    allowHashBang: true,
+    onComment: (block, body, start, end) => { if (!isNotice(body)) comments.push({ block, body, start, end }); },
+  });
+  if (comments.length === 0) return text;
+  let out = '';
+  let from = 0;
+  for (const comment of comments) {
+    out += text.slice(from, comment.start);
+    if (comment.block) out += comment.body.includes('\n') ? '\n' : ' ';
+    from = comment.end;
+  }
+  out += text.slice(from);
+  // Blanks at line ends and empty lines go too, unless a template literal
+  // spans lines (its blanks and line ends are its text).
+  const options = { ecmaVersion: 'latest', allowHashBang: true };
+  const spansLines = [...acorn.tokenizer(out, options)]
+    .some((token) => token.type === acorn.tokTypes.template && /[\r\n]/.test(token.value));
+  const stripped = spansLines ? out : out.replace(/[ \t]+$/gm, '').replace(/\n{2,}/g, '\n');
+  acorn.parse(stripped, { ecmaVersion: 'latest', sourceType: 'script', allowHashBang: true });  // still a script
+  if (stripped.length > text.length) throw new Error(`build_page: ${path} grew without its comments`);
+  return stripped;
+}
+
+// The same for a style sheet, which has only block comments and no strings
+// holding "/*" in ours or xterm.js's.
+function styleWithoutComments(text) {
+  return text.replace(/\/\*[\s\S]*?\*\//g, (comment) => (isNotice(comment) ? comment : ''))
+    .replace(/[ \t]+$/gm, '').replace(/\n{2,}/g, '\n');
+}
+
+const styles = args.style.map((path) => `<style>\n${inlined(styleWithoutComments(read(path)), path, 'style')}\n</style>`)
+  .join('\n');
+const scripts = args.script.map((path) => `<script>\n${inlined(withoutComments(read(path), path), path, 'script')}\n</script>`)
+  .join('\n');
 const wasm = readFileSync(args.wasm).toString('base64');
 const wasmElement = `<script id="programs-wasm" type="application/octet-stream">${wasm}</script>`;
 

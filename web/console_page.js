@@ -1,14 +1,16 @@
-// The page around the programs' runs (program_runs.js): the 80 × 25 terminal
-// (xterm.js) that shows one run at a time and takes its keys, the run as
-// linear text for screen readers (run_log.js), the program buttons,
-// "Interrompre", "Relancer", "Continuer avec" the next program, the status line, the
-// bell, "Copier l'écran", the examples of the help, and the page's address.
+// The page around the programs' runs (program_runs.js): one run at a time,
+// in two presentations fed by the same events, the 80 × 25 terminal
+// (xterm.js) and the run as text (run_log.js, text_view.js), with the switch
+// between them; the program buttons, "Interrompre", "Relancer", "Continuer
+// avec" the next program, the status line, the bell, "Copier", Ctrl+C on a selection,
+// the examples of the help, and the page's address.
 'use strict';
 
 (() => {
   const consoleElement = document.getElementById('console');
   const frameElement = document.getElementById('console-frame');
   const statusElement = document.getElementById('status');
+  const statusNoteElement = document.getElementById('status-note');
   const errorElement = document.getElementById('error-message');
   const interruptButton = document.getElementById('interrupt');
   const rerunButton = document.getElementById('rerun');
@@ -71,35 +73,70 @@
   }
 
   const runLog = new window.OrbRunLog(document.getElementById('run-log'));
+  const textView = new window.OrbTextView.TextView({
+    log: runLog,
+    send: (keys) => { for (const key of keys) current?.typed(key); },
+  });
+  const viewShown = () => (document.documentElement.dataset.view === 'text' ? 'text' : 'screen');
 
-  // Where a run's screen bytes, bells and transcript go.
+  // Where a run's screen bytes, bells and flushes of text go.
   const screenFor = (run) => ({
     write: (bytes) => terminal.write(bytes, keepCursorInView),
     bell: () => ringBell(),
-    transcribed: (added, whole) => {
-      runLog.add(added);
+    transcribed: (flush, whole) => {
+      document.getElementById('first-text')?.remove();
+      runLog.add(flush, run.exitCode !== null);
       announce('orb-transcript', { program: run.program, text: whole });
     },
-    changed: () => showWhatRunWaitsFor(run),
+    changed: () => {
+      showWhatRunWaitsFor(run);
+      textView.follow(run);
+    },
   });
   function showRun(run) {
     runLog.clear();
+    textView.started(run);
     announce('orb-run', { program: run.program, state: 'start', exitCode: null });
     run.showOn(screenFor(run));
   }
   // What the page's first run has written already goes to the terminal
   // before it opens, so that its first frame can show it.
   if (runs.firstRun) showRun(runs.firstRun);
-  // The terminal takes the place of the first screen shown as text, in the
-  // same frame.
-  document.getElementById('first-screen')?.remove();
+  // The first screen shown as text stays over the terminal's place until the
+  // terminal has drawn it: no frame shows an empty screen.
+  const firstScreen = document.getElementById('first-screen');
+  if (firstScreen?.textContent && viewShown() === 'screen') {
+    Object.assign(firstScreen.style, { left: `${firstScreen.offsetLeft}px`, top: `${firstScreen.offsetTop}px` });
+    firstScreen.classList.add('covering');
+    const firstDraw = terminal.onRender(() => {
+      if (!consoleElement.querySelector('.xterm-rows')?.textContent.trim()) return;  // not the run's text yet
+      firstDraw.dispose();
+      firstScreen.remove();
+    });
+  } else {
+    firstScreen?.remove();
+  }
   const keysTypedEarly = window.orbEarlyKeys?.() ?? [];
   terminal.open(consoleElement);
   terminal.textarea.setAttribute('aria-label', Terminal.strings.promptLabel);
   terminal.textarea.setAttribute('enterkeyhint', 'enter');
+  // Before any run the screen takes no keys: it is no stop of the focus.
+  terminal.textarea.tabIndex = -1;
   // Tab is no key of the programs: it moves the focus out of the screen and
-  // back, as everywhere else on the page.
-  terminal.attachCustomKeyEventHandler((event) => event.key !== 'Tab');
+  // back, as everywhere else on the page. Ctrl+C (or Ctrl+Insert) with a
+  // selection on the screen copies it; without one it is the user break.
+  terminal.attachCustomKeyEventHandler((event) => {
+    if (event.key === 'Tab') return false;
+    if (event.type === 'keydown' && isCopyKey(event)) {
+      const selected = terminal.hasSelection() ? terminal.getSelection() : selectionIn(consoleElement);
+      if (selected) {
+        event.preventDefault();
+        copyText(selected);
+        return false;
+      }
+    }
+    return true;
+  });
   darkScheme.addEventListener('change', () => { terminal.options.theme = themeNow(); });
 
   // The screen keeps its 80 columns and 25 rows: in a narrow or low window
@@ -144,6 +181,9 @@
       keepInViewPending = false;
       if (document.activeElement !== terminal.textarea) return;
       const frame = frameElement.getBoundingClientRect();
+      // A screen still wider than its frame has not taken its font yet: the
+      // page's place is judged once it has.
+      if (consoleElement.querySelector('.xterm-screen').getBoundingClientRect().width > frame.width) return;
       if (frame.height <= innerHeight) {
         if (frame.top < 0 || frame.bottom > innerHeight) frameElement.scrollIntoView({ block: 'nearest' });
         return;
@@ -187,15 +227,20 @@
     if (statusElement.textContent !== text) statusElement.textContent = text;
   }
 
-  // What the run waits for, in the status line; the error box's message also
-  // goes, once, to the page's alert.
+  // What the run waits for, in the status line. The error box's message is
+  // said once, by the page's alert; the status only says how the box closes.
   function showWhatRunWaitsFor(run) {
     if (run !== current) return;
-    if (errorElement.textContent !== run.errorMessage) errorElement.textContent = run.errorMessage;
     if (run.errorMessage) {
-      setStatus(`Boîte d'erreur : ${run.errorMessage} ; Entrée pour fermer`);
+      setStatus("Boîte d'erreur : elle attend Entrée, Espace, Échap ou OK pour se fermer");
     } else if (run.waiting) {
       setStatus(`${run.program} attend ${run.reading === 'key' ? 'une touche' : 'une réponse'}`);
+    }
+    if (errorElement.textContent !== run.errorMessage) {
+      // The text view's OK has the keyboard before the message is said, so
+      // that moving the focus does not cut the message short.
+      textView.follow(run);
+      errorElement.textContent = run.errorMessage;
     }
   }
 
@@ -212,20 +257,35 @@
     history.replaceState(history.state, '', address);
   }
 
+  // The keyboard to the run, in the presentation shown: the screen, or what
+  // the text view waits for (a run that has not reached its first read yet
+  // takes it there).
+  function focusRun() {
+    if (viewShown() === 'text') textView.focus();
+    else terminal.focus();
+  }
+  const runHasFocus = () => document.activeElement === terminal.textarea || textView.hasFocus();
+
   // Shows a run on the terminal and sets up what its end does.
   function launch(run) {
     current = run;
     if (lastProgram) terminal.reset();  // what an earlier run left: screen, cursor, modes
+    if (run !== runs.firstRun) firstScreen?.remove();
     lastProgram = run.program;
     showProgramInAddress(run.program);
     rerunButton.hidden = true;
     continueButton.hidden = true;
     interruptButton.disabled = false;
     copyButton.disabled = false;
+    terminal.textarea.tabIndex = 0;
     terminal.options.disableStdin = false;
+    statusNoteElement.textContent = '';
     setStatus(`${run.program} en cours`);
-    terminal.focus();
     if (!run.screen) showRun(run);
+    // A run started from the address may wait already.
+    showWhatRunWaitsFor(run);
+    textView.follow(run);
+    focusRun();
     return run.ended.then(async (summary) => {
       current = null;
       await drawn();
@@ -233,15 +293,20 @@
       terminal.options.disableStdin = true;
       const focusWasOnInterrupt = document.activeElement === interruptButton;
       interruptButton.disabled = true;
-      if (focusWasOnInterrupt) terminal.focus();
       errorElement.textContent = '';
       if (run.startFailed) {
+        textView.ended(run, summary);
         cannotRun(summary);
         return;
       }
       consoleElement.dataset.state = 'ended';
       setStatus(summary);
+      // The error's message was said by the alert: it stays in view, not said again.
+      if (run.note) statusNoteElement.textContent = ` : ${run.note}`;
+      const focusWasInText = textView.ended(run, summary + (run.note ? ` : ${run.note}` : ''));
       rerunButton.hidden = false;
+      if (focusWasInText || (focusWasOnInterrupt && viewShown() === 'text')) rerunButton.focus();
+      else if (focusWasOnInterrupt) terminal.focus();
       // The next program of the workflow, when it can take this run's results (next_program.js).
       const next = window.nextProgram.after(run.program, run.exitCode, run.transcript);
       continueWith = next?.answers ? next : null;
@@ -253,10 +318,13 @@
   // Nothing can run in this browser: every button that would start a run is
   // disabled, and the status line says why.
   function cannotRun(reason) {
-    for (const button of [...programButtons, ...exampleButtons, rerunButton, continueButton, interruptButton]) {
+    for (const button of [...programButtons, ...exampleButtons, rerunButton, continueButton, interruptButton,
+                          copyButton]) {
       button.disabled = true;
     }
     rerunButton.hidden = true;
+    firstScreen?.remove();
+    document.getElementById('first-text')?.remove();
     consoleElement.dataset.state = 'unavailable';
     setStatus(reason);
   }
@@ -300,19 +368,36 @@
   // The user break, for screens without Ctrl+C.
   interruptButton.addEventListener('click', () => {
     if (!current) return;
-    terminal.focus();
+    focusRun();
     current.typed('\x03');
   });
 
-  // A tap (or click) on "[ OK ]" in the error box closes it, as Enter does.
+  // The error box on the screen, as rows and columns from 0: its frame's
+  // corners ┌ and ┘.
+  function errorBoxPlace() {
+    const buffer = terminal.buffer.active;
+    let top = -1;
+    for (let row = 0; row < terminal.rows; ++row) {
+      const text = buffer.getLine(buffer.viewportY + row)?.translateToString() ?? '';
+      if (top < 0 && text.includes('┌')) top = row;
+      if (top >= 0 && text.includes('┘')) {
+        const first = buffer.getLine(buffer.viewportY + top).translateToString();
+        return { top, bottom: row, left: first.indexOf('┌'), right: first.indexOf('┐') };
+      }
+    }
+    return null;
+  }
+
+  // A tap (or click) on the error box closes it, as Enter does: the whole
+  // box is the target of its "[ OK ]", large enough for a finger.
   consoleElement.addEventListener('click', (event) => {
     if (!current?.errorMessage) return;
+    const box = errorBoxPlace();
+    if (!box) return;
     const screen = consoleElement.querySelector('.xterm-screen').getBoundingClientRect();
     const column = Math.floor(((event.clientX - screen.left) * terminal.cols) / screen.width);
     const row = Math.floor(((event.clientY - screen.top) * terminal.rows) / screen.height);
-    const text = terminal.buffer.active.getLine(terminal.buffer.active.viewportY + row)?.translateToString() ?? '';
-    const at = text.indexOf('[ OK ]');
-    if (at >= 0 && column >= at - 1 && column <= at + '[ OK ]'.length) current.typed('\r');
+    if (row >= box.top && row <= box.bottom && column >= box.left && column <= box.right) current.typed('\r');
   });
 
   // The 25 rows as text, trailing blanks cut.
@@ -325,8 +410,10 @@
     return rows.join('\n') + '\n';
   }
 
-  async function copyScreen() {
-    const text = screenText();
+  // Text to the clipboard: the asynchronous clipboard where the page may
+  // use it, else the browser's copy command on a scratch field.
+  async function copyText(text) {
+    const focused = document.activeElement;
     try {
       await navigator.clipboard.writeText(text);
     } catch {
@@ -336,12 +423,54 @@
       area.select();
       document.execCommand('copy');
       area.remove();
+      focused?.focus({ preventScroll: true });
     }
-    copyButton.textContent = 'Écran copié';
-    setTimeout(() => { copyButton.textContent = "Copier l'écran"; }, 1500);
-    terminal.focus();  // the next keys go to the run, not to the button
   }
-  copyButton.addEventListener('click', copyScreen);
+  const isCopyKey = (event) => event.ctrlKey && !event.altKey && !event.metaKey
+    && (event.key.toLowerCase() === 'c' || event.key === 'Insert');
+  // The text selected in an element, or ''.
+  function selectionIn(element) {
+    const selection = getSelection();
+    if (!selection || selection.isCollapsed || !element.contains(selection.anchorNode)) return '';
+    return selection.toString();
+  }
+
+  const copyLabels = { screen: ["Copier l'écran", 'Écran copié'], text: ['Copier le texte', 'Texte copié'] };
+  async function copyShown() {
+    const view = viewShown();
+    await copyText(view === 'text' ? runLog.text : screenText());
+    copyButton.textContent = copyLabels[view][1];
+    setTimeout(() => { copyButton.textContent = copyLabels[viewShown()][0]; }, 1500);
+    if (current) focusRun();  // the next keys go to the run, not to the button
+  }
+  copyButton.addEventListener('click', copyShown);
+
+  // The switch between the screen and the text. The run goes on; an answer
+  // being typed moves with it (taken off the program's line and put in the
+  // field, or typed on the screen from the field), and the keyboard, if it
+  // was in the run, goes to the same place in the other presentation.
+  function showView(view) {
+    if (view === viewShown()) return;
+    const focusWasInRun = runHasFocus();
+    if (current && view === 'text') {
+      const typed = runLog.answer;
+      for (let i = 0; i < [...typed].length; ++i) current.typed('\x7f');
+      textView.putAnswer(typed);
+    } else if (current) {
+      const typed = textView.takeAnswer();
+      if (typed) current.typed(typed);
+    }
+    document.documentElement.dataset.view = view;
+    for (const radio of viewRadios) radio.checked = radio.value === view;
+    if (!copyButton.textContent.endsWith('copié')) copyButton.textContent = copyLabels[view][0];
+    if (view === 'screen') fitToWindow();
+    if (current) textView.follow(current);
+    if (focusWasInRun) focusRun();
+    try { localStorage.setItem('orb-view', view); } catch { /* not kept in this browser */ }
+  }
+  const viewRadios = [...document.querySelectorAll('#view-switch input')];
+  for (const radio of viewRadios) radio.addEventListener('change', () => { if (radio.checked) showView(radio.value); });
+  copyButton.textContent = copyLabels[viewShown()][0];
 
   if (runs.unavailable) {
     cannotRun(runs.unavailable);

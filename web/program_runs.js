@@ -7,7 +7,13 @@
 // A run's module calls the page through the host object of its instance
 // (core/platform/web/page_bridge.cpp): screen bytes out, typed bytes in, the
 // title, the closing note and the exit code, the same writes as transcript
-// text, whether a line or a key is read next, and the error box's message.
+// text (the answers' echo told apart), whether a line or a key is read next,
+// and the error box's message.
+//
+// The transcript goes on as flushes: all that the program wrote between two
+// waits for a key, handed over at once when it waits (or ends), so that the
+// text presentations add one piece per step of the dialogue, never one per
+// write.
 // A browser without WebAssembly, or one that refuses to start the module,
 // runs nothing, and the page says why.
 'use strict';
@@ -84,11 +90,13 @@ window.orbRuns = (() => {
   class Run {
     constructor(program) {
       this.program = program;
-      // Where the screen bytes go: { write(bytes), bell(), transcribed(added, whole),
-      // changed(run) }.
+      // Where the screen bytes go: { write(bytes), bell(), transcribed(flush, whole),
+      // changed(run) }; a flush is a list of pieces {text, answer}, in order.
       this.screen = null;
       this.held = [];      // the bytes written before there was one
+      this.heldFlushes = [];  // the flushes made before there was one
       this.transcript = '';  // the run so far as linear text, as a pipe transcript has it
+      this.flush = [];     // the pieces written since the last wait
       this.reading = null;   // what the run reads next: 'line' or 'key'
       this.errorMessage = '';  // the error box's message while the box is up
       this.waiting = false;    // suspended until a key comes
@@ -105,15 +113,19 @@ window.orbRuns = (() => {
         write: (bytes) => (this.screen ? this.screen.write(bytes) : this.held.push(bytes)),
         nextInput: () => this.nextInput(),
         inputArrived: () => new Promise((resolve) => {
+          this.handOverFlush();
           this.resume = resolve;
           this.waiting = true;
           setState('waiting');
           this.screen?.changed(this);
         }),
         bell: () => this.screen?.bell(),
-        transcript: (text) => {
+        transcript: (text, kind) => {
           this.transcript += text;
-          this.screen?.transcribed(text, this.transcript);
+          const answer = kind === 'answer';
+          const last = this.flush.at(-1);
+          if (last?.answer === answer) last.text += text;
+          else this.flush.push({ text, answer });
         },
         reading: (what) => { this.reading = what; },
         errorBox: (message) => {
@@ -122,13 +134,16 @@ window.orbRuns = (() => {
         },
         setTitle: (title) => { document.title = title || pageTitle; },
         note: (text) => { this.note = text; },
-        exit: (code) => { this.exitCode = code; },
+        exit: (code) => {
+          this.exitCode = code;
+          this.handOverFlush();
+        },
       });
       setState('loading');
-      // The status line's text once the run has ended.
+      // The status line's text once the run has ended (its closing note, the
+      // error's message, is this.note).
       this.ended = this.execute(instance.module).then(
-        () => `${program} terminé, code de sortie ${this.exitCode} (${meaningOfExitCode(this.exitCode)})`
-              + (this.note ? ` : ${this.note}` : ''),
+        () => `${program} terminé, code de sortie ${this.exitCode} (${meaningOfExitCode(this.exitCode)})`,
         (error) => {
           if (error instanceof StartFailure) {
             this.startFailed = true;
@@ -150,12 +165,21 @@ window.orbRuns = (() => {
       throw new Error(`${this.program} returned without ending its run`);
     }
 
+    // What the program wrote since it last waited, as one flush.
+    handOverFlush() {
+      if (this.flush.length === 0) return;
+      const flush = this.flush;
+      this.flush = [];
+      if (this.screen) this.screen.transcribed(flush, this.transcript);
+      else this.heldFlushes.push(flush);
+    }
+
     // From now on the run's screen goes there, starting with what it held.
     showOn(screen) {
       this.screen = screen;
       for (const bytes of this.held) screen.write(bytes);
       this.held = [];
-      if (this.transcript) screen.transcribed(this.transcript, this.transcript);
+      for (const flush of this.heldFlushes.splice(0)) screen.transcribed(flush, this.transcript);
     }
 
     typed(text) {

@@ -7,148 +7,30 @@
 // phone-width window; then the page for every user (axe-core, the keyboard
 // alone, the accessibility tree, zoom and small windows, touch, no
 // WebAssembly, the address, the help's examples, "Continuer avec VECELEM")
-// and the first screen held in the page itself. Every page must load with no
+// and the first screen held in the page itself. These are the screen's
+// tests (the run as text has text_view.test.mjs). Every page must load with no
 // request but the page itself, no console error and no page error.
 //
 //   ORB_PAGE=build/web/index.html ORB_NODE_MODULES=build/web/web/npm/node_modules \
 //     node --test tests/web/page.test.mjs
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { launchBrowser, pageUrl, rowsOnceEqual, runState, screenRows, statusText, waitForState } from './browser.mjs';
+import {
+  accessibleText, assertEndStatus, assertNoSeriousViolations, collapsed, focusedName, goldenCases, goldenScreen,
+  linesOf, logAccessibleText, logText, openPage as openPageIn, pressEnterUntilTheEnd, saveScreenshot, screenshotDir, typeLines,
+} from './page_session.mjs';
 
 const testsDir = join(dirname(fileURLToPath(import.meta.url)), '..');
-const screenshotDir = process.env.ORB_SCREENSHOTS;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-// A new page, offline, that records what must not happen: requests other
-// than the page, console errors, page errors.
-async function openPage(query = '', { viewport = { width: 1100, height: 900 }, scheme = 'light', beforeLoad = null } = {}) {
-  const page = await browser.newPage();
-  const problems = [];
-  const requests = [];
-  page.on('console', (message) => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('request', (request) => requests.push(request.url()));
-  await page.setOfflineMode(true);
-  await page.setViewport(viewport);
-  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-  await page.evaluateOnNewDocument(recordRunEvents);
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  await page.goto(pageUrl(query), { waitUntil: 'load' });
-  return {
-    page,
-    // Called at the end of each test: the page did nothing it must not.
-    async close() {
-      await page.close();
-      assert.deepEqual(problems, []);
-      assert.deepEqual(requests, [pageUrl(query)]);
-    },
-  };
-}
-
-// The page's run events, as another script of the page sees them:
-// window.__runEvents lists every orb-run, window.__transcript is the text of
-// the last orb-transcript.
-function recordRunEvents() {
-  window.__runEvents = [];
-  window.__transcript = null;
-  document.addEventListener('orb-run', (event) => window.__runEvents.push(event.detail));
-  document.addEventListener('orb-transcript', (event) => {
-    window.__transcript = event.detail;
-  });
-}
-
-// The lines of the page's log (role="log"): the run as linear text.
-const logLines = (page) => page.$$eval('#run-log > div', (lines) => lines.map((line) => line.textContent));
-
-// Each line typed, then Enter, as a user would.
-async function typeLines(page, lines) {
-  for (const line of lines) {
-    if (line) await page.keyboard.type(line);
-    await page.keyboard.press('Enter');
-  }
-}
-
-// Once the typed lines are used up, Enter for every further key the run
-// waits for (the same as the end of piped input gives readKey) and for the
-// error box, until the run ends.
-async function pressEnterUntilTheEnd(page) {
-  for (let keys = 0; keys < 6; ++keys) {
-    if ((await waitForState(page, ['waiting', 'ended'])) === 'ended') return;
-    await page.keyboard.press('Enter');
-  }
-  assert.fail('the run did not end');
-}
-
-const linesOf = (text) => {
-  const lines = text.split('\n');
-  if (lines.at(-1) === '') lines.pop();
-  return lines;
-};
-
-// The screen a pipe transcript leaves: its last 25 lines. The cursor ends at
-// the start of a fresh row after every run's last line end, that is always
-// but after GIBBSFIT's closing key prompt.
-function goldenScreen(transcript, endsAfterLineEnd) {
-  const lines = linesOf(transcript).map((line) => line.trimEnd());
-  if (endsAfterLineEnd) lines.push('');
-  const screen = lines.slice(-25);
-  while (screen.length < 25) screen.push('');
-  return screen;
-}
-
-// The exit code of each golden run: ELEMVEC's and VECELEM's from their
-// stored standard error, GIBBSFIT's as its transcript test has them.
-const gibbsfitExitCodes = {
-  circular: 0, low_earth_orbit: 0, zero_mu: 0, equal_positions: 200, first_position_at_origin: 200,
-  negative_mu: 207, invalid_mu: 106, invalid_component: 106,
-};
-
-function goldenCases() {
-  const cases = [];
-  for (const [program, folder] of [['ELEMVEC', 'elemvec'], ['GIBBSFIT', 'gibbsfit'], ['VECELEM', 'vecelem']]) {
-    const dir = join(testsDir, folder, 'golden');
-    for (const file of readdirSync(dir).filter((name) => name.endsWith('.in')).sort()) {
-      const name = file.slice(0, -3);
-      const base = join(dir, name);
-      let exitCode;
-      if (program !== 'GIBBSFIT') {
-        exitCode = Number(/^Runtime error (\d+)/.exec(readFileSync(`${base}.err`, 'utf8'))?.[1] ?? 0);
-      } else {
-        exitCode = gibbsfitExitCodes[name];
-        assert.notEqual(exitCode, undefined, `no exit code for the GIBBSFIT golden case ${name}`);
-      }
-      cases.push({ program, name, exitCode, input: readFileSync(`${base}.in`, 'utf8'),
-                   transcript: readFileSync(`${base}.out`, 'utf8') });
-    }
-  }
-  return cases;
-}
-
-// What each exit code means, as the status line says it.
-const meanings = {
-  0: 'fin normale',
-  106: "la réponse n'est pas un nombre",
-  200: 'division par zéro',
-  205: 'dépassement de capacité : un résultat trop grand',
-  207: "opération invalide : racine carrée d'un nombre négatif",
-  255: 'programme interrompu',
-};
-
-// "NAME terminé, code de sortie N (meaning)", and the message after a
-// run-time error.
-function expectedStatus(program, exitCode) {
-  const end = `${program} terminé, code de sortie ${exitCode} \\(${meanings[exitCode]}\\)`;
-  if (exitCode === 0 || exitCode === 255) return new RegExp(`^${end}$`);
-  return new RegExp(`^${end} : Runtime error ${exitCode} at [0-9A-F]{4}:[0-9A-F]{4}\\.$`);
-}
+const openPage = (query, options) => openPageIn(browser, query, options);
 
 describe('golden transcripts typed into the page', () => {
   for (const golden of goldenCases()) {
@@ -159,12 +41,12 @@ describe('golden transcripts typed into the page', () => {
       const endsAfterLineEnd = !(golden.program !== 'ELEMVEC' && golden.exitCode === 0);
       const expected = goldenScreen(golden.transcript, endsAfterLineEnd);
       assert.deepEqual(await rowsOnceEqual(page, expected), expected);
-      assert.match(await statusText(page), expectedStatus(golden.program, golden.exitCode));
+      await assertEndStatus(page, golden.program, golden.exitCode);
       // The run as linear text: the pipe transcript, to the page's log and to
       // the page's other scripts.
       assert.deepEqual(await page.evaluate(() => window.__transcript),
                        { program: golden.program, text: golden.transcript });
-      assert.deepEqual(await logLines(page), linesOf(golden.transcript));
+      assert.equal(await logText(page), golden.transcript);
       assert.deepEqual(await page.evaluate(() => window.__runEvents), [
         { program: golden.program, state: 'start', exitCode: null },
         { program: golden.program, state: 'end', exitCode: golden.exitCode },
@@ -219,8 +101,8 @@ describe('the page', () => {
     await waitForState(page, ['ended']);
     assert.equal((await screenRows(page))[4], '   Demi grand-axe en KM >>>>>   a= x');
     // The log that screen readers read took the Backspaces back as well.
-    assert.equal((await logLines(page))[4], '   Demi grand-axe en KM >>>>>   a= x');
-    assert.match(await statusText(page), expectedStatus('ELEMVEC', 106));
+    assert.equal(linesOf(await logText(page))[4], '   Demi grand-axe en KM >>>>>   a= x');
+    await assertEndStatus(page, 'ELEMVEC', 106);
     await close();
   });
 
@@ -266,15 +148,19 @@ describe('the page', () => {
     const { page, close } = await openPage('?program=ELEMVEC');
     await typeLines(page, ['7000']);
     await waitForState(page, ['waiting']);
-    await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('Excentricite'));
+    await page.keyboard.type('0.5');  // an answer begun
+    await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('e = 0.5'));
     const before = await screenRows(page);
     await page.keyboard.down('Control');
     await page.keyboard.press('KeyC');
     await page.keyboard.up('Control');
     await waitForState(page, ['ended']);
     assert.equal(await page.title(), '(Inactive ELEMVEC)');
-    assert.match(await statusText(page), expectedStatus('ELEMVEC', 255));
+    await assertEndStatus(page, 'ELEMVEC', 255);
     assert.deepEqual(await screenRows(page), before);
+    // The log ends as the transcript does, with the answer begun.
+    assert.equal(await logText(page), await page.evaluate(() => window.__transcript.text));
+    assert.equal(linesOf(await logText(page)).at(-1), '   Excentricite e = 0.5');
     // Keys after the end go nowhere: no new run, nothing on the screen.
     await page.keyboard.type('1');
     await page.keyboard.press('Enter');
@@ -307,7 +193,7 @@ describe('the page', () => {
     const rows = await screenRows(page);
     assert.ok(!rows.some((row) => row.includes('[ OK ]')), rows.join('\n'));
     assert.ok(rows.includes('     Vecteur N') && !rows.includes('     Vecteur S'));
-    assert.match(await statusText(page), expectedStatus('GIBBSFIT', 200));
+    await assertEndStatus(page, 'GIBBSFIT', 200);
     assert.equal(await page.title(), 'ELEMVEC, GIBBSFIT et VECELEM');
     await close();
   });
@@ -320,7 +206,7 @@ describe('the page', () => {
       await typeLines(page, linesOf(circular.input));
       await pressEnterUntilTheEnd(page);
       assert.deepEqual(await rowsOnceEqual(page, expected), expected, `run ${run}`);
-      assert.match(await statusText(page), expectedStatus('GIBBSFIT', 0));
+      await assertEndStatus(page, 'GIBBSFIT', 0);
       if (run === 1) {
         await page.click('#rerun');
         await waitForState(page, ['waiting']);
@@ -391,7 +277,7 @@ describe('the page', () => {
     const completed = goldenCases().find((golden) => golden.name === 'inclined_time');
     for (const [name, viewport] of [['desktop', { width: 1100, height: 900 }],
                                     ['phone', { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true }]]) {
-      const { page, close } = await openPage('?program=ELEMVEC', { viewport });
+      const { page, close } = await openPage('?program=ELEMVEC', { viewport, view: 'screen' });
       await typeLines(page, linesOf(completed.input));
       await page.keyboard.press('Enter');
       await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('FERMER'));
@@ -401,54 +287,11 @@ describe('the page', () => {
         return screen.left >= frame.left && screen.right <= frame.right;
       });
       assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), `${name}: no sideways scrolling`);
-      if (screenshotDir) {
-        mkdirSync(screenshotDir, { recursive: true });
-        await page.screenshot({ path: join(screenshotDir, `page-${name}.png`), fullPage: true });
-      }
+      await saveScreenshot(page, `page-${name}`, { fullPage: true });
       await close();
     }
   });
 });
-
-// The accessibility tree's text, blanks collapsed as a screen reader reads it.
-async function accessibleText(page) {
-  const names = [];
-  const walk = (node) => {
-    if (node.name) names.push(node.name);
-    for (const child of node.children ?? []) walk(child);
-  };
-  walk(await page.accessibility.snapshot({ interestingOnly: false }));
-  return names.join('\n').replace(/[ \u00a0]+/g, ' ');
-}
-const collapsed = (text) => text.replace(/ +/g, ' ').trim();
-
-const focusedName = (page) => page.evaluate(() => {
-  const element = document.activeElement;
-  if (element?.classList.contains('xterm-helper-textarea')) return 'screen';
-  if (!element || element === document.body) return 'body';
-  return element.id || element.dataset.program || element.textContent.trim();
-});
-
-// axe-core over the page as it is now: no serious or critical violation of
-// the WCAG 2 A and AA rules.
-async function assertNoSeriousViolations(page, when) {
-  const axeSource = readFileSync(join(process.env.ORB_NODE_MODULES, 'axe-core', 'axe.min.js'), 'utf8');
-  const violations = await page.evaluate(async (source) => {
-    (0, eval)(source);
-    const result = await window.axe.run(document, {
-      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
-    });
-    return result.violations.filter((violation) => ['serious', 'critical'].includes(violation.impact))
-      .map((violation) => `${violation.id}: ${violation.nodes.map((node) => node.target.join(' ')).join(', ')}`);
-  }, axeSource);
-  assert.deepEqual(violations, [], when);
-}
-
-function saveScreenshot(page, name) {
-  if (!screenshotDir) return Promise.resolve();
-  mkdirSync(screenshotDir, { recursive: true });
-  return page.screenshot({ path: join(screenshotDir, `${name}.png`) });
-}
 
 // Where the cursor's row is, and whether it and the whole screen are inside
 // the window.
@@ -465,6 +308,7 @@ const cursorRowInView = (page) => page.evaluate(() => {
     frameFits: frame.height <= innerHeight,
   };
 });
+
 
 const elemvecExample = ['6678.137', '0.001', '28.5', '45', '120', '1', '30'];
 const gibbsfitExample = ['1', '1', '0', '0', '0', '1', '0', '-1', '0', '0'];
@@ -501,7 +345,8 @@ describe('the page for every user', () => {
       await page.keyboard.press('Tab');
       order.push(await focusedName(page));
     }
-    assert.deepEqual(order, ['ELEMVEC', 'GIBBSFIT', 'VECELEM', 'screen', 'Les programmes']);
+    // The screen takes no keys before a run: it is no stop.
+    assert.deepEqual(order, ['ELEMVEC', 'GIBBSFIT', 'VECELEM', 'view-screen', 'Les programmes']);
     await page.keyboard.down('Shift');
     for (let i = 0; i < 4; ++i) await page.keyboard.press('Tab');
     await page.keyboard.up('Shift');
@@ -525,14 +370,15 @@ describe('the page for every user', () => {
       assert.equal(await focusedName(page), 'screen');
       await typeLines(page, answers.slice(2));
       await page.waitForFunction(() => document.getElementById('status').textContent.includes('attend une touche'));
-      const tree = await accessibleText(page);
+      // An answer continues its prompt's line, in a text of its own.
+      const tree = await logAccessibleText(page);
       const transcript = await page.evaluate(() => window.__transcript.text);
       for (const line of linesOf(transcript).map(collapsed).filter(Boolean)) {
         assert.ok(tree.includes(line), `the accessibility tree lacks "${line}"`);
       }
       for (const answer of answers) assert.ok(transcript.includes(`= ${answer}\n`) || transcript.includes(`=${answer}\n`), answer);
       await pressEnterUntilTheEnd(page);
-      assert.match(await statusText(page), expectedStatus(program, 0));
+      await assertEndStatus(page, program, 0);
       // Tab leads from the screen to Relancer (after GIBBSFIT, then to
       // "Continuer avec VECELEM"); Relancer runs the program again.
       await page.keyboard.press('Tab');
@@ -551,6 +397,8 @@ describe('the page for every user', () => {
   test('screen readers hear the error box at once, the status says what the run waits for and what its code means', async () => {
     const { page, close } = await openPage('?program=ELEMVEC');
     await waitForState(page, ['waiting']);
+    // A run started from the address says what it waits for from its first prompt on.
+    assert.equal(await statusText(page), 'ELEMVEC attend une réponse');
     assert.equal(await page.$eval('#console textarea', (area) => area.getAttribute('aria-label')),
                  'Écran du programme : tapez ici chaque réponse puis Entrée');
     assert.equal(await page.$eval('#run-log', (log) => `${log.getAttribute('role')} ${log.getAttribute('aria-live')}`),
@@ -560,14 +408,15 @@ describe('the page for every user', () => {
     const message = await page.$eval('#error-message', (alert) => alert.textContent);
     assert.match(message, /^Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\.$/);
     assert.equal(await page.$eval('#error-message', (alert) => alert.getAttribute('role')), 'alert');
-    assert.equal(await statusText(page), `Boîte d'erreur : ${message} ; Entrée pour fermer`);
+    // The message is said once, by the alert: the status says how the box closes.
+    assert.equal(await statusText(page), "Boîte d'erreur : elle attend Entrée, Espace, Échap ou OK pour se fermer");
     assert.ok((await accessibleText(page)).includes(message));
-    assert.ok((await accessibleText(page)).includes('Demi grand-axe en KM >>>>> a= 6678,137'));
+    assert.ok((await logAccessibleText(page)).includes('Demi grand-axe en KM >>>>> a= 6678,137'));
     await saveScreenshot(page, 'page-error-box');
     await page.keyboard.press('Enter');
     await waitForState(page, ['ended']);
     assert.equal(await page.$eval('#error-message', (alert) => alert.textContent), '');
-    assert.match(await statusText(page), /code de sortie 106 \(la réponse n'est pas un nombre\) : Runtime error 106/);
+    await assertEndStatus(page, 'ELEMVEC', 106);
     await close();
   });
 
@@ -580,7 +429,7 @@ describe('the page for every user', () => {
       'laptop-1366x768': { width: 1366, height: 768 },
     };
     for (const [name, viewport] of Object.entries(viewports)) {
-      const { page, close } = await openPage('?program=ELEMVEC', { viewport });
+      const { page, close } = await openPage('?program=ELEMVEC', { viewport, view: 'screen' });
       await waitForState(page, ['waiting']);
       for (const answer of elemvecExample) {
         await page.keyboard.type(answer.slice(0, 1));
@@ -612,31 +461,38 @@ describe('the page for every user', () => {
     }
   });
 
-  test('touch: "Interrompre" ends the run with 255, a tap on [ OK ] closes the error box', async () => {
+  test('touch: "Interrompre" ends the run with 255, a tap on the error box, away from its [ OK ], closes it', async () => {
     const viewport = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
     {
-      const { page, close } = await openPage('?program=ELEMVEC', { viewport });
+      const { page, close } = await openPage('?program=ELEMVEC', { viewport, view: 'screen' });
       await typeLines(page, ['7000']);
       await waitForState(page, ['waiting']);
       await page.tap('#interrupt');
       await waitForState(page, ['ended']);
       assert.equal(await page.title(), '(Inactive ELEMVEC)');
-      assert.match(await statusText(page), expectedStatus('ELEMVEC', 255));
+      await assertEndStatus(page, 'ELEMVEC', 255);
       assert.equal(await page.$eval('#interrupt', (button) => button.disabled), true);
       await close();
     }
     {
-      const { page, close } = await openPage('?program=GIBBSFIT', { viewport });
+      const { page, close } = await openPage('?program=GIBBSFIT', { viewport, view: 'screen' });
       await typeLines(page, ['1', '1', '0', '0', '1', '0', '0', '0', '1', '0']);  // two equal positions: 200
       await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('[ OK ]'));
-      const ok = await page.evaluate(() => {
-        const rows = [...document.querySelectorAll('#console .xterm-rows > div')];
-        const row = rows.findIndex((element) => element.textContent.replace(/\u00a0/g, ' ').includes('[ OK ]'));
-        const column = rows[row].textContent.replace(/\u00a0/g, ' ').indexOf('[ OK ]') + 3;
+      // The box, from its top left corner to its bottom right one, in CSS px.
+      const box = await page.evaluate(() => {
+        const rows = [...document.querySelectorAll('#console .xterm-rows > div')]
+          .map((element) => element.textContent.replace(/\u00a0/g, ' '));
+        const top = rows.findIndex((row) => row.includes('┌'));
+        const bottom = rows.findIndex((row) => row.includes('┘'));
+        const [left, right] = [rows[top].indexOf('┌'), rows[top].indexOf('┐')];
         const screen = document.querySelector('#console .xterm-screen').getBoundingClientRect();
-        return { x: screen.left + ((column + 0.5) * screen.width) / 80, y: screen.top + ((row + 0.5) * screen.height) / 25 };
+        const [cellWidth, cellHeight] = [screen.width / 80, screen.height / 25];
+        return { x: screen.left + left * cellWidth, y: screen.top + top * cellHeight,
+                 width: (right - left + 1) * cellWidth, height: (bottom - top + 1) * cellHeight, cellWidth, cellHeight };
       });
-      await page.touchscreen.tap(ok.x, ok.y);
+      assert.ok(box.width >= 24 && box.height >= 24, `the box is ${box.width} × ${box.height} px`);
+      // Its frame's second cell, far from "[ OK ]".
+      await page.touchscreen.tap(box.x + 1.5 * box.cellWidth, box.y + 1.5 * box.cellHeight);
       await waitForState(page, ['ended']);
       assert.match(await statusText(page), /^GIBBSFIT terminé, code de sortie 200/);
       await close();
@@ -660,8 +516,8 @@ describe('the page for every user', () => {
           await waitForState(page, ['unavailable']);
         }
         assert.match(await statusText(page), message, `${name} ${query}`);
-        assert.deepEqual(await page.$$eval('[data-program], [data-example]', (buttons) => buttons.map((b) => b.disabled)),
-                         Array(6).fill(true), `${name} ${query}`);
+        assert.deepEqual(await page.$$eval('[data-program], [data-example], #copy', (buttons) => buttons.map((b) => b.disabled)),
+                         Array(7).fill(true), `${name} ${query}`);
         await close();
       }
     }
@@ -700,7 +556,7 @@ describe('the page for every user', () => {
     assert.ok(transcript.includes('     x3[1]=-1\n'), transcript);
     await page.keyboard.press('Enter');
     await waitForState(page, ['ended']);
-    assert.match(await statusText(page), expectedStatus('GIBBSFIT', 0));
+    await assertEndStatus(page, 'GIBBSFIT', 0);
     await close();
   });
 });
@@ -753,6 +609,18 @@ describe('the first screen in the page itself', () => {
       };
       // Keys typed before the terminal is open.
       for (const key of ['7', '0', 'Backspace', '1']) document.dispatchEvent(new KeyboardEvent('keydown', { key }));
+      // From now on, after each frame is painted: whether it showed the
+      // first prompt, as text or on the terminal.
+      window.__emptyFrames = 0;
+      const check = () => {
+        const rows = document.querySelector('#console .xterm-rows')?.textContent ?? '';
+        const first = document.getElementById('first-screen')?.textContent ?? '';
+        if (!rows.includes('=') && !first.includes('=')) ++window.__emptyFrames;
+        if (document.getElementById('console').dataset.state !== 'waiting' || document.getElementById('first-screen')) {
+          requestAnimationFrame(() => setTimeout(check, 0));
+        }
+      };
+      requestAnimationFrame(() => setTimeout(check, 0));
     }).observe(document, { subtree: true, childList: true, characterData: true });
   }
   const liveScreen = (page) => page.evaluate(() => {
@@ -765,10 +633,11 @@ describe('the first screen in the page itself', () => {
     return { frameHeight: document.getElementById('console-frame').getBoundingClientRect().height, x: place.left, y: place.top };
   });
 
-  test('each program\'s first screen is shown at once, then the terminal takes its place without a jump, keeping the keys typed', async () => {
+  test('each program\'s first screen is shown at once, then the terminal takes its place without a jump or an empty frame, keeping the keys typed', async () => {
     for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true }]) {
       for (const program of ['ELEMVEC', 'GIBBSFIT', 'VECELEM']) {
-        const { page, close } = await openPage(`?program=${program}`, { viewport, beforeLoad: recordFirstScreen });
+        const { page, close } = await openPage(`?program=${program}`, { viewport, beforeLoad: recordFirstScreen,
+                                                                        view: 'screen' });
         await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('1'));
         await waitForState(page, ['waiting']);
         const early = await page.evaluate(() => window.__firstScreen);
@@ -782,6 +651,8 @@ describe('the first screen in the page itself', () => {
           assert.ok(Math.abs(early[what] - live[what]) <= 1, `${program} at ${viewport.width}: ${what} ${early[what]} then ${live[what]}`);
         }
         assert.equal(await page.$('#first-screen'), null);
+        // The text stays until the terminal has drawn: no frame in between is empty.
+        assert.equal(await page.evaluate(() => window.__emptyFrames), 0, `${program} at ${viewport.width}`);
         await close();
       }
     }

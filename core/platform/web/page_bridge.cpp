@@ -16,8 +16,8 @@ EM_JS(int, orb_page_program_name, (char* buffer, int size), {
     return stringToUTF8(Module["orbHost"]["programName"], buffer, size);
 });
 EM_JS(void, orb_page_show_note, (const char* note), { Module["orbHost"]["note"](UTF8ToString(note)); });
-EM_JS(void, orb_page_add_to_transcript, (const char* text, int length), {
-    Module["orbHost"]["transcript"](UTF8ToString(text, length));
+EM_JS(void, orb_page_add_to_transcript, (const char* text, int length, int answer), {
+    Module["orbHost"]["transcript"](UTF8ToString(text, length), answer ? "answer" : "output");
 });
 EM_JS(void, orb_page_show_error_message, (const char* message), {
     Module["orbHost"]["errorBox"](UTF8ToString(message));
@@ -53,9 +53,9 @@ std::string programName() {
 
 void showNote(const std::string& note) { orb_page_show_note(note.c_str()); }
 
-void addToTranscript(std::string_view utf8) {
+void addToTranscript(std::string_view utf8, TranscriptPiece piece) {
     if (utf8.empty()) return;
-    orb_page_add_to_transcript(utf8.data(), static_cast<int>(utf8.size()));
+    orb_page_add_to_transcript(utf8.data(), static_cast<int>(utf8.size()), static_cast<int>(piece));
 }
 
 void showErrorMessage(const std::string& message) { orb_page_show_error_message(message.c_str()); }

@@ -30,8 +30,11 @@ std::string programName();
 void showNote(const std::string& note);
 // The run as linear text, as a pipe transcript has it (UTF-8, "\n" line
 // ends, "\b \b" for a backspace): each piece as it is written, for the
-// page's log that screen readers read.
-void addToTranscript(std::string_view utf8);
+// page's log that screen readers read and its text view. An answer is the
+// echo of a line being typed, its Enter's line end included: the page shows
+// it once it is entered, as what was typed, not key by key.
+enum class TranscriptPiece { output = 0, answer = 1 };
+void addToTranscript(std::string_view utf8, TranscriptPiece piece);
 // The error box's message while the box is up, for the page to announce; an
 // empty message when it has gone.
 void showErrorMessage(const std::string& message);

@@ -22,10 +22,15 @@ void PageOutput::open(const Screen& screen, UndoStack&) {
 
 void PageOutput::wrote(unsigned char code, const WriteEffect& effect) {
     if (effect.rang) bellRung_ = true;
+    if (answering_ != transcriptIsAnswer_) {
+        handOverTranscript();
+        transcriptIsAnswer_ = answering_;
+    }
     appendTranscriptOf(code, effect, transcript_);
 }
 
 bool PageOutput::show(const Screen& screen, bool cursorShown) {
+    if (!cursorShown) answering_ = false;
     if (!cursorShown && cursorShown_) {
         pending_ += hideCursor;
         cursorShown_ = false;
@@ -49,6 +54,7 @@ bool PageOutput::redraw(const Screen& screen) {
 }
 
 void PageOutput::reading(Reading what) {
+    answering_ = what == Reading::line;
     tellReading(what == Reading::key ? web::Reading::key : web::Reading::line);
 }
 
@@ -84,10 +90,14 @@ void PageOutput::flush() {
     // announces them in the same frame.
     writeToTerminal(pending_);
     pending_.clear();
-    addToTranscript(transcript_);
-    transcript_.clear();
+    handOverTranscript();
     if (bellRung_) ringBell();  // one sound or flash for the bells of one update
     bellRung_ = false;
+}
+
+void PageOutput::handOverTranscript() {
+    addToTranscript(transcript_, transcriptIsAnswer_ ? TranscriptPiece::answer : TranscriptPiece::output);
+    transcript_.clear();
 }
 
 }  // namespace orb::web

@@ -2,7 +2,8 @@
 // renderer and error box as on a terminal, the document's title while the
 // program runs, and the last screen left in place when the run ends. The
 // same writes also go to the page as a pipe transcript would have them, for
-// the page's log that screen readers read.
+// the page's log that screen readers read and its text view, the echo of an
+// answer being typed told apart from what the program writes.
 #pragma once
 
 #include <optional>
@@ -28,10 +29,16 @@ public:
 
 private:
     void flush();
+    void handOverTranscript();
 
     VtRenderer renderer_;
     std::string pending_;     // terminal bytes not yet handed to the page
     std::string transcript_;  // transcript text not yet handed to the page
+    bool transcriptIsAnswer_ = false;  // what transcript_ holds: an answer's echo or output
+    // A line read runs from reading(line) to the next show without the
+    // cursor: every code written in between is the echo of the answer typed
+    // (the console shows the cursor, and only then, while a read waits).
+    bool answering_ = false;
     std::optional<std::string> boxMessage_;
     bool bellRung_ = false;
     bool cursorShown_ = false;
