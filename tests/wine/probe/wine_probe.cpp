@@ -14,6 +14,8 @@
 //                on the screen (exit 1: no box)
 //   menu-paste   sends the console window the command of its system menu's
 //                "Coller" (exit 1: no window)
+//   menu-help    sends the console window the command of its system menu's
+//                "Aide" (exit 1: no window)
 //   maximise     asks the console window to maximise, as its title bar's
 //                button does (exit 1: no window)
 //   resources FILE  the version strings and the icon sizes of a program file
@@ -131,6 +133,7 @@ int foreground() {
 // read or clicked from here.)
 constexpr WPARAM copyScreenCommand = 0x0010;
 constexpr WPARAM pasteCommand = 0x0020;
+constexpr WPARAM helpCommand = 0x0030;
 
 int menuCopy() {
     const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
@@ -160,6 +163,13 @@ int menuPaste() {
     const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
     if (window == nullptr) return 1;
     PostMessageW(window, WM_SYSCOMMAND, pasteCommand, 0);
+    return 0;
+}
+
+int menuHelp() {
+    const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
+    if (window == nullptr) return 1;
+    PostMessageW(window, WM_SYSCOMMAND, helpCommand, 0);
     return 0;
 }
 
@@ -264,6 +274,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"scroll") return scroll();
     if (command == L"menu-copy") return menuCopy();
     if (command == L"menu-paste") return menuPaste();
+    if (command == L"menu-help") return menuHelp();
     if (command == L"maximise") return maximise();
     if (command == L"view") return view();
     if (command == L"box-placement") return boxPlacement();
