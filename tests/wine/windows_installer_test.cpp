@@ -45,6 +45,10 @@ const std::string probe = WINDOWS_BUILD_DIR "/tests/wine/probe/wine_probe.exe";
 VirtualDisplay* display = nullptr;
 WineSession* session = nullptr;
 
+PipedRun wine(const std::vector<std::string>& arguments) {
+    return orb::testing::runPiped(WINE_PROGRAM, arguments, "", 60000);
+}
+
 class InstallerEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -52,6 +56,9 @@ public:
         ASSERT_TRUE(display->ready()) << "Xvfb or openbox did not start";
         session = new WineSession(prefix);
         ASSERT_TRUE(session->ready()) << "wine did not start";
+        // Text files open with Notepad, as on every Windows (a new wine
+        // prefix has the command but not the extension's class).
+        ASSERT_EQ(wine({"reg", "add", "HKCR\\.txt", "/ve", "/d", "txtfile", "/f"}).exitCode, 0);
     }
     void TearDown() override {
         delete session;
@@ -61,10 +68,6 @@ public:
     }
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new InstallerEnvironment);
-
-PipedRun wine(const std::vector<std::string>& arguments) {
-    return orb::testing::runPiped(WINE_PROGRAM, arguments, "", 60000);
-}
 
 bool eventually(const std::function<bool()>& check, int timeoutMs = 30000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -175,7 +178,8 @@ std::string quietUninstallAsAScript() {
     if (!quiet || !location) return "no uninstall entry";
     return runBatch({*quiet, "echo code %ERRORLEVEL%",
                      "if exist \"" + *location + "\" (echo folder left) else (echo folder gone)",
-                     "reg query \"" + uninstallKey + "\" >nul 2>&1 && echo entry left || echo entry gone"})
+                     "reg query \"" + uninstallKey + "\" >nul 2>&1",
+                     "if errorlevel 1 (echo entry gone) else (echo entry left)"})
         .out;
 }
 
@@ -302,8 +306,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"TheFolderAlreadyThereInOtherCaseIsKept", expandSz("C:\\outils;{FOLDER}"),
                  expandSz("C:\\outils;{FOLDER}")},
         PathCase{"TheFolderAlreadyThereAsAVariableIsKept",
-                 sz("%LOCALAPPDATA%\\Programs\\elemvec-gibbsfit\\;C:\\outils"),
-                 sz("%LOCALAPPDATA%\\Programs\\elemvec-gibbsfit\\;C:\\outils")},
+                 expandSz("%LOCALAPPDATA%\\Programs\\elemvec-gibbsfit\\;C:\\outils"),
+                 expandSz("%LOCALAPPDATA%\\Programs\\elemvec-gibbsfit\\;C:\\outils")},
+        // Windows does not expand a REG_SZ Path: there the variable names no folder.
+        PathCase{"AVariableInAPathOfTypeSzIsNotTheFolder", sz("%LOCALAPPDATA%\\Programs\\elemvec-gibbsfit"),
+                 sz("%LOCALAPPDATA%\\Programs\\elemvec-gibbsfit;{folder}")},
         PathCase{"APathTooLongIsLeftAsItIsAndSaysSo", expandSz(longPath), expandSz(longPath), 3}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
@@ -329,7 +336,8 @@ TEST(WindowsInstaller, ASecondInstallGoesWhereTheFirstIs) {
     // The size is written last, once the files are in place.
     ASSERT_EQ(wine({"reg", "delete", uninstallKey, "/v", "EstimatedSize", "/f"}).exitCode, 0);
     StartedProgram installer(setup);
-    const std::optional<unsigned long> window = display->waitForWindow("Installation d'" + product + " " ORB_VERSION, 30000);
+    const std::optional<unsigned long> window =
+        display->waitForWindowTitled("Installation d'" + product + " " ORB_VERSION, 30000);
     ASSERT_TRUE(window.has_value()) << "no installer window";
     ASSERT_TRUE(display->focus(*window));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -409,8 +417,10 @@ TEST(WindowsInstaller, TheStartMenuReadmeAndTheExamplesOutsideTheInstallFolder) 
     const fs::path folder = unixPathOf(defaultFolder());
     const std::vector<std::string> files = filesUnder(folder);
 
-    const PipedRun opened = wine({"start", "/unix", (startMenuFolder() / "Lisez-moi.lnk").string()});
-    EXPECT_EQ(opened.exitCode, 0) << opened.err;
+    // As Explorer opens it; Notepad stays, so the start holds no pipe of ours.
+    EXPECT_EQ(orb::testing::runCommand({"sh", "-c", "exec \"$0\" start /unix \"$1\" </dev/null >/dev/null 2>&1",
+                                        WINE_PROGRAM, (startMenuFolder() / "Lisez-moi.lnk").string()}),
+              0);
     const std::optional<unsigned long> readme = display->waitForWindowTitled("LISEZMOI");
     EXPECT_TRUE(readme.has_value()) << "the Start menu's Lisez-moi opened nothing";
     if (readme) display->requestClose(*readme);

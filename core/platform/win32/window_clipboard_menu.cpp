@@ -77,9 +77,15 @@ void showHelp(HWND window) {
     const std::wstring folder = folderOf(executablePathWide());
     const std::wstring readme = folder + readmeName;
     if (GetFileAttributesW(readme.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        const auto opened = reinterpret_cast<INT_PTR>(
-            ShellExecuteW(window, L"open", readme.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
-        if (opened > 32) return;  // ShellExecute's success
+        // With the user's application for text files, else with Notepad,
+        // which every Windows has (a .txt without an association is rare,
+        // but wine's new prefixes have one).
+        const std::wstring argument = L"\"" + readme + L"\"";
+        if (reinterpret_cast<INT_PTR>(
+                ShellExecuteW(window, L"open", readme.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL)) > 32 ||
+            reinterpret_cast<INT_PTR>(ShellExecuteW(window, L"open", L"notepad.exe", argument.c_str(),
+                                                    folder.c_str(), SW_SHOWNORMAL)) > 32)
+            return;  // ShellExecute's success
     }
     const std::wstring text =
         L"Le fichier LISEZMOI.txt, qui d\u00E9crit les programmes, n'est pas dans le dossier de ce programme "
