@@ -171,12 +171,14 @@ PipedRun runBatch(const std::vector<std::string>& lines) {
     return orb::testing::runPiped(WINE_PROGRAM, {"cmd", "/c", orb::testing::windowsPathOf(file.string())}, "", 90000);
 }
 
-// The registered quiet uninstall, then what the script's next lines see.
+// The registered quiet uninstall, read and run by a script as the Windows
+// guide shows it, then what the script's next lines see.
 std::string quietUninstallAsAScript() {
-    const std::optional<std::string> quiet = registryString(uninstallKey, "QuietUninstallString");
     const std::optional<std::string> location = registryString(uninstallKey, "InstallLocation");
-    if (!quiet || !location) return "no uninstall entry";
-    return runBatch({*quiet, "echo code %ERRORLEVEL%",
+    if (!location) return "no uninstall entry";
+    return runBatch({"for /f \"tokens=2,*\" %%a in ('reg query \"" + uninstallKey +
+                         "\" /v QuietUninstallString') do %%b",
+                     "echo code %ERRORLEVEL%",
                      "if exist \"" + *location + "\" (echo folder left) else (echo folder gone)",
                      "reg query \"" + uninstallKey + "\" >nul 2>&1",
                      "if errorlevel 1 (echo entry gone) else (echo entry left)"})
