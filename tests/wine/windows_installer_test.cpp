@@ -412,6 +412,57 @@ TEST(WindowsInstaller, UninstallWhileAProgramRunsChangesNothing) {
     EXPECT_EQ(quietUninstallAsAScript(), nothingLeft);
 }
 
+// Interactively, the uninstaller started as Settings > Apps starts it names
+// the running program in French and offers to try again (the buttons are
+// wine's, in its own language); Cancel stops it with code 2 and nothing
+// removed.
+TEST(WindowsInstaller, TheInteractiveUninstallNamesTheRunningProgram) {
+    ASSERT_EQ(wine({setup, "/S"}).exitCode, 0);
+    const std::string folderName = defaultFolder();
+    const fs::path folder = unixPathOf(folderName);
+    const std::vector<std::string> files = filesUnder(folder);
+    StartedProgram elemvec((folder / "ELEMVEC.exe").string());
+    const std::optional<unsigned long> window = display->waitForWindow(folderName + "\\ELEMVEC.exe");
+    ASSERT_TRUE(window.has_value()) << "no ELEMVEC window";
+
+    std::string script;
+    std::thread uninstall([&] {
+        script = runBatch({"for /f \"tokens=2,*\" %%a in ('reg query \"" + uninstallKey +
+                               "\" /v UninstallString') do %%b",
+                           "echo code %ERRORLEVEL%"})
+                     .out;
+    });
+    std::string box;
+    const bool shown = eventually([&] {
+        box = session->output(probe, {"message-box"}).value_or("");
+        return !box.empty();
+    });
+    EXPECT_TRUE(shown) << "no message";
+    EXPECT_NE(box.find("text: ELEMVEC est en cours d'ex\u00E9cution depuis " + folderName), std::string::npos)
+        << box;
+    const std::size_t titleEnd = box.find('\n');
+    const std::optional<unsigned long> boxWindow = display->waitForWindow(box.substr(7, titleEnd - 7));
+    if (boxWindow && display->focus(*boxWindow)) display->key("Escape");
+    uninstall.join();
+    EXPECT_EQ(script, "code 2\r\n");
+    EXPECT_EQ(filesUnder(folder), files);
+    EXPECT_TRUE(registryString(uninstallKey, "InstallLocation").has_value());
+
+    display->requestClose(*window);
+    EXPECT_EQ(elemvec.waitForExit(), 255);
+    EXPECT_EQ(quietUninstallAsAScript(), nothingLeft);
+}
+
+// The setup program's own version information, in French.
+TEST(WindowsInstaller, ItsVersionInformationIsFrench) {
+    const std::string out =
+        session->output(probe, {"resources", orb::testing::windowsPathOf(setup)}).value_or("(none)");
+    EXPECT_NE(out.find("FileDescription: Installation d'" + product + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("CompanyName: Les auteurs d'" + product + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("LegalCopyright: \u00A9 2026 Les auteurs d'" + product + ", licence MIT\n"), std::string::npos)
+        << out;
+}
+
 // The Start menu's Lisez-moi opens the readme; the examples, given a folder,
 // write their transcripts there and nothing into the install folder.
 TEST(WindowsInstaller, TheStartMenuReadmeAndTheExamplesOutsideTheInstallFolder) {

@@ -179,7 +179,10 @@ TEST(WindowsResources, EveryExecutableCarriesTheIconAndItsFrenchVersionInformati
             EXPECT_EQ(fields["OriginalFilename"], name);
             EXPECT_NE(fields["ProductName"].find(program), std::string::npos) << *out;
             EXPECT_EQ(fields["FileDescription"].rfind(std::string(program) + " : ", 0), 0u) << *out;
-            EXPECT_NE(fields["LegalCopyright"].find("licence MIT"), std::string::npos) << *out;
+            EXPECT_EQ(fields["CompanyName"], "Les auteurs d'ELEMVEC, GIBBSFIT et VECELEM") << *out;
+            EXPECT_NE(fields["LegalCopyright"].find("Les auteurs d'ELEMVEC, GIBBSFIT et VECELEM, licence MIT"),
+                      std::string::npos)
+                << *out;
         }
     }
 }

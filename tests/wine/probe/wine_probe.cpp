@@ -22,6 +22,7 @@
 //                (exit 1: no such file or no version)
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -224,7 +225,8 @@ int boxPlacement() {
 }
 
 // The icon group's sizes from the file's resources (0 in a directory entry
-// stands for 256), and its version strings in French (040C, Unicode).
+// stands for 256), and its version strings in the first language and code
+// page of its translation table (French, 040C, for ours).
 int resources(const std::wstring& file) {
     const HMODULE module =
         LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -247,9 +249,19 @@ int resources(const std::wstring& file) {
     if (size == 0) return 1;
     std::vector<BYTE> block(size);
     if (!GetFileVersionInfoW(file.c_str(), 0, size, block.data())) return 1;
+    std::wstring translation = L"040C04B0";
+    void* languages = nullptr;
+    UINT languagesLength = 0;
+    if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &languages, &languagesLength) &&
+        languagesLength >= 4) {
+        const auto* pair = static_cast<const WORD*>(languages);
+        wchar_t hex[9];
+        swprintf(hex, 9, L"%04X%04X", pair[0], pair[1]);
+        translation = hex;
+    }
     for (const wchar_t* name : {L"ProductName", L"FileDescription", L"FileVersion", L"ProductVersion",
-                                L"OriginalFilename", L"LegalCopyright", L"Comments"}) {
-        const std::wstring key = std::wstring(L"\\StringFileInfo\\040C04B0\\") + name;
+                                L"OriginalFilename", L"CompanyName", L"LegalCopyright", L"Comments"}) {
+        const std::wstring key = L"\\StringFileInfo\\" + translation + L"\\" + name;
         void* value = nullptr;
         UINT length = 0;
         std::wstring text;
