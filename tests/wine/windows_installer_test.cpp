@@ -341,19 +341,32 @@ TEST(WindowsInstaller, ASecondInstallGoesWhereTheFirstIs) {
     const std::optional<unsigned long> window =
         display->waitForWindowTitled("Installation d'" + product + " " ORB_VERSION, 30000);
     ASSERT_TRUE(window.has_value()) << "no installer window";
-    ASSERT_TRUE(display->focus(*window));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     display->screenshot(*window, SCREENSHOT_DIR "/installer_licence.png", true);
-    display->key("Return");  // J'accepte
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    display->screenshot(*window, SCREENSHOT_DIR "/installer_folder.png", true);
-    display->key("Return");  // Installer
-    ASSERT_TRUE(eventually([] { return registryString(uninstallKey, "EstimatedSize").has_value(); }))
-        << "the interactive install did not end";
+    // Enter is J'accepte, then Installer; a key that comes before its page
+    // is ready is pressed again.
+    bool folderPageTaken = false;
+    const bool installed = eventually(
+        [&] {
+            if (registryString(uninstallKey, "EstimatedSize")) return true;
+            if (display->focus(*window)) display->key("Return");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            if (!folderPageTaken)
+                folderPageTaken = display->screenshot(*window, SCREENSHOT_DIR "/installer_folder.png", true);
+            return false;
+        },
+        60000);
+    ASSERT_TRUE(installed) << "the interactive install did not end";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     display->screenshot(*window, SCREENSHOT_DIR "/installer_finish.png", true);
-    display->key("Return");  // Fermer
-    EXPECT_EQ(installer.waitForExit(30000), 0);
+    // Fermer, as often as it takes.
+    std::optional<int> exitCode;
+    eventually([&] {
+        if (display->focus(*window)) display->key("Return");
+        exitCode = installer.waitForExit(2000);
+        return exitCode.has_value();
+    });
+    EXPECT_EQ(exitCode, 0);
     const std::optional<unsigned long> readme = display->waitForWindowTitled("LISEZMOI");
     EXPECT_TRUE(readme.has_value()) << "the finish page opened no readme";
     if (readme) display->requestClose(*readme);
@@ -381,8 +394,8 @@ TEST(WindowsInstaller, AnInstallIntoAnotherFolderUninstallsTheFirstCopy) {
     EXPECT_EQ(registryValue(environmentKey, "Path"), expandSz("C:\\outils"));
 }
 
-// While ELEMVEC's window is open the uninstall stops with code 2 and takes
-// nothing away; its system menu's Aide opens the installed readme. Once the
+// While ELEMVEC's window is open the uninstall (and an install over it)
+// stops with code 2 and changes nothing; its system menu's Aide opens the installed readme. Once the
 // window is closed, the uninstall goes through.
 TEST(WindowsInstaller, UninstallWhileAProgramRunsChangesNothing) {
     setUserPath(expandSz("C:\\outils"));
@@ -401,6 +414,9 @@ TEST(WindowsInstaller, UninstallWhileAProgramRunsChangesNothing) {
     EXPECT_TRUE(fs::exists(startMenuFolder() / "ELEMVEC.lnk"));
     EXPECT_EQ(registryValue(environmentKey, "Path"), expandSz("C:\\outils;" + folderName));
     EXPECT_NE(asciiOfLog().find("ELEMVEC est en cours d"), std::string::npos) << asciiOfLog();
+    // A silent install over it stops the same way, before any file.
+    EXPECT_EQ(wine({setup, "/S"}).exitCode, 2);
+    EXPECT_EQ(filesUnder(folder), files);
 
     ASSERT_EQ(session->output(probe, {"menu-help"}), std::optional<std::string>(""));
     const std::optional<unsigned long> readme = display->waitForWindowTitled("LISEZMOI");
