@@ -26,7 +26,13 @@ foreach(program IN LISTS orb_windows_programs)
     string(APPEND orb_product_name ", ${program}")
   endif()
 endforeach()
-set(orb_authors "The ELEMVEC and GIBBSFIT authors")
+# "de" before the product's name, elided before a vowel as French wants it.
+if(orb_product_name MATCHES "^[AEIOUYaeiouy]")
+  set(orb_of_product_name "d'${orb_product_name}")
+else()
+  set(orb_of_product_name "de ${orb_product_name}")
+endif()
+set(orb_authors "Les auteurs ${orb_of_product_name}")
 set(orb_copyright "© 2026 ${orb_authors}, licence MIT")
 set(orb_licence_note "Logiciel libre sous licence MIT : voir LICENSE.txt.")
 
@@ -137,14 +143,28 @@ set(CPACK_MODULE_PATH ${windows_sources})
 set(CPACK_PROJECT_CONFIG_FILE ${windows_sources}/cpack_generators.cmake)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_ORB_PRODUCT_NAME "${orb_product_name}")
+set(CPACK_ORB_OF_PRODUCT_NAME "${orb_of_product_name}")
+set(CPACK_ORB_COPYRIGHT "${orb_copyright}")
 set(CPACK_ORB_ICON ${windows_sources}/programs.ico)
-set(CPACK_ORB_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)  # plain ASCII: the page shows a byte-order mark as a character
+# The licence page wraps its text to its own width: the licence's paragraphs
+# as one line each, so that they flow instead of breaking where the file's
+# lines end. Plain ASCII: the page shows a byte-order mark as a character.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence_text)
+string(REPLACE "\r" "" licence_text "${licence_text}")
+string(STRIP "${licence_text}" licence_text)
+string(REGEX REPLACE "\n\n+" "@PARAGRAPH@" licence_text "${licence_text}")
+string(REPLACE "\n" " " licence_text "${licence_text}")
+string(REPLACE "@PARAGRAPH@" "\r\n\r\n" licence_text "${licence_text}")
+set(CPACK_ORB_LICENSE ${CMAKE_BINARY_DIR}/windows-installer/licence.txt)
+file(WRITE ${CPACK_ORB_LICENSE} "${licence_text}\r\n")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 list(GET orb_windows_programs 0 CPACK_ORB_ICON_PROGRAM)  # the icon of the Settings entry
-# One Start menu entry per window program: lines of the template's macros in
-# a file of their own, which CPack passes on unchanged.
+# The programs as the installer's script goes over them (a Start menu entry
+# each, the check that none runs): lines of the template's PROGRAM macro in a
+# file of their own, which CPack passes on unchanged.
 set(start_menu_lines "")
 foreach(program IN LISTS orb_windows_programs)
-  string(APPEND start_menu_lines "!insertmacro START_MENU_ENTRY ${program} \"${orb_description_${program}}\"\n")
+  string(APPEND start_menu_lines "!insertmacro PROGRAM ${program} \"${orb_description_${program}}\"\n")
 endforeach()
 set(CPACK_ORB_PROGRAMS_NSH ${CMAKE_BINARY_DIR}/windows-installer/programs.nsh)
 file(WRITE ${CPACK_ORB_PROGRAMS_NSH} "${start_menu_lines}")

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/process.hpp"
+#include "process.hpp"
 
 namespace orb {
 namespace {

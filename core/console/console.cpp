@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/console_core.hpp"
-#include "platform/process.hpp"
+#include "process.hpp"
 #include "real_text.hpp"
 #include "run_time_error.hpp"
 

@@ -159,6 +159,17 @@ std::optional<unsigned long> VirtualDisplay::waitForWindow(const std::string& ti
     return std::nullopt;
 }
 
+std::optional<unsigned long> VirtualDisplay::waitForWindowTitled(const std::string& part, int timeoutMs) const {
+    for (auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs); Clock::now() < deadline;) {
+        std::optional<unsigned long> newest;
+        for (const Window window : managedWindows(dpy(display_)))
+            if (titleOf(window).find(part) != std::string::npos) newest = window;
+        if (newest) return newest;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
 bool VirtualDisplay::waitUntilGone(unsigned long window, int timeoutMs) const {
     for (auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs); Clock::now() < deadline;) {
         bool present = false;

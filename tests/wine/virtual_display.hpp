@@ -24,6 +24,8 @@ public:
 
     // The newest managed top-level window with exactly this title (UTF-8).
     std::optional<unsigned long> waitForWindow(const std::string& title, int timeoutMs = 15000) const;
+    // The newest one whose title holds this text.
+    std::optional<unsigned long> waitForWindowTitled(const std::string& part, int timeoutMs = 15000) const;
     bool waitUntilGone(unsigned long window, int timeoutMs = 10000) const;
     std::string titleOf(unsigned long window) const;
 

@@ -179,7 +179,10 @@ TEST(WindowsResources, EveryExecutableCarriesTheIconAndItsFrenchVersionInformati
             EXPECT_EQ(fields["OriginalFilename"], name);
             EXPECT_NE(fields["ProductName"].find(program), std::string::npos) << *out;
             EXPECT_EQ(fields["FileDescription"].rfind(std::string(program) + " : ", 0), 0u) << *out;
-            EXPECT_NE(fields["LegalCopyright"].find("licence MIT"), std::string::npos) << *out;
+            EXPECT_EQ(fields["CompanyName"], "Les auteurs d'ELEMVEC, GIBBSFIT et VECELEM") << *out;
+            EXPECT_NE(fields["LegalCopyright"].find("Les auteurs d'ELEMVEC, GIBBSFIT et VECELEM, licence MIT"),
+                      std::string::npos)
+                << *out;
         }
     }
 }
@@ -230,16 +233,23 @@ TEST(WindowsZip, HoldsWhatAWindowsUserNeedsAndItsExamplesRun) {
     }
     EXPECT_NE(contentsOfFile((top / "LISEZMOI.txt").string()).find("Codes de sortie"), std::string::npos);
 
+    // Its results go to the folder it is given, nothing into the programs'.
+    const fs::path results = unpacked / "resultats";
     const PipedRun run = orb::testing::runPiped(
-        "/bin/sh", {"-c", "cd \"$1\" && exec \"$0\" cmd /c exemples.cmd", WINE_PROGRAM, (top / "exemples").string()},
+        "/bin/sh", {"-c", "cd \"$1\" && exec \"$0\" cmd /c exemples.cmd \"$2\"", WINE_PROGRAM,
+                    (top / "exemples").string(), orb::testing::windowsPathOf(results.string())},
         "", 60000);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     for (const Example& e : examples) {
         EXPECT_NE(run.out.find(e.program + " : code de sortie 0,"), std::string::npos) << run.out;
-        EXPECT_EQ(contentsOfFile((top / "exemples" / (e.program + "-resultats.txt")).string()),
-                  contentsOfFile(e.golden))
+        EXPECT_EQ(contentsOfFile((results / (e.program + "-resultats.txt")).string()), contentsOfFile(e.golden))
             << e.program;
     }
+    std::vector<std::string> after;
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+        if (entry.is_regular_file()) after.push_back(fs::relative(entry.path(), top).generic_string());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, expected);
 }
 
 // The zip's manuals and readme are written for Windows: no signal, no Debian

@@ -283,6 +283,36 @@ TEST(WindowsWindow, ARunTimeErrorShowsASystemModalStopBoxThenEndsWithItsCode) {
     EXPECT_TRUE(display->waitUntilGone(run.window()));
 }
 
+// The system menu's "Aide" with no readme beside the program (its build
+// folder): a box owned by the window says where the readme is, and the run
+// goes on once it is closed. (Installed, it opens the readme: the installer's
+// tests.)
+TEST(WindowsWindow, AideWithoutTheReadmeSaysWhereItIs) {
+    ProgramWindow run(elemvec);
+    ASSERT_EQ(run.problem(), "");
+    run.screenShowing("KM >>>>>   a=");
+    ASSERT_EQ(session->output(probe, {"menu-help"}), std::optional<std::string>(""));
+    std::string box;
+    ASSERT_TRUE(eventually([&] {
+        box = probeOutput("message-box");
+        return !box.empty();
+    })) << "no message box";
+    EXPECT_EQ(box.rfind("title: Aide\ntext: Le fichier LISEZMOI.txt", 0), 0u) << box;
+    EXPECT_NE(box.find("Lisez-moi"), std::string::npos) << box;
+    EXPECT_NE(box.find("buttons: OK\n"), std::string::npos) << box;
+    EXPECT_NE(box.find("owner: OrbConsoleWindow\n"), std::string::npos) << box;
+
+    const std::optional<unsigned long> boxWindow = display->waitForWindow("Aide");
+    ASSERT_TRUE(boxWindow.has_value());
+    ASSERT_TRUE(display->focus(*boxWindow));
+    display->key("Return");
+    ASSERT_TRUE(display->waitUntilGone(*boxWindow));
+    ASSERT_TRUE(display->focus(run.window()));
+    run.answer("7000");
+    run.screenShowing("Excentricite e = ");
+    EXPECT_EQ(run.closeAndWaitForExit(), 255);
+}
+
 TEST(WindowsWindow, ScrollBarsOnlyWhileTheWindowShowsLessThanTheScreen) {
     ProgramWindow run(gibbsfit);
     ASSERT_EQ(run.problem(), "");

@@ -4,7 +4,7 @@
 // with _mh_execute_header and _NSGetExecutablePath).
 #include <unistd.h>
 
-#include "platform/process.hpp"
+#include "process.hpp"
 
 // The linker defines this symbol at the first byte of the loaded executable
 // (its ELF header), so an address minus it does not change with the load address.

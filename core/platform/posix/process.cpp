@@ -1,7 +1,7 @@
 // The process on a POSIX system: standard error and exit. Where the
 // executable's image is and what its path is differs by system:
 // executable_image_<system>.cpp.
-#include "platform/process.hpp"
+#include "process.hpp"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 #include "platform/posix/descriptors.hpp"
 #include "platform/posix/job_control.hpp"
 #include "platform/posix/signals.hpp"
-#include "platform/process.hpp"
+#include "process.hpp"
 
 namespace orb::posix {
 namespace {

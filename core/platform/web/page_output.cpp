@@ -1,7 +1,7 @@
 #include "platform/web/page_output.hpp"
 
 #include "console/transcript.hpp"
-#include "platform/process.hpp"
+#include "process.hpp"
 #include "platform/web/page_bridge.hpp"
 
 namespace orb::web {

@@ -1,7 +1,7 @@
 // The process in the web page: one run of one program in its own module
 // instance. Code addresses are offsets in the module's binary already, the
 // "executable" is the program's name, and the end of the run goes to the page.
-#include "platform/process.hpp"
+#include "process.hpp"
 
 #include "platform/web/page_bridge.hpp"
 

@@ -1,33 +1,17 @@
 #include "platform/win32/console_window.hpp"
 
-#include <dwmapi.h>
-
 #include <algorithm>
-#include <cstring>
-#include <cwchar>
-#include <vector>
 
-#include "console/keys.hpp"
 #include "platform/win32/console_control.hpp"
 #include "platform/win32/pasted_keys.hpp"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/wide_text.hpp"
+#include "platform/win32/window_clipboard_menu.hpp"
 
 namespace orb::win32 {
 namespace {
 
 constexpr wchar_t windowClassName[] = L"OrbConsoleWindow";
-// System menu commands of our own must keep the low four bits clear.
-constexpr UINT copyScreenCommand = 0x0010;
-constexpr UINT pasteCommand = 0x0020;
-// A console's cell height at 96 dots per inch; the font scales with the DPI.
-constexpr int cellPixelsAt96Dpi = 16;
-// The console's face, and the one asked for by its kind when it is missing.
-constexpr wchar_t preferredFace[] = L"Consolas";
-// The title bar's dark mode (Windows 10 20H1 and later; ignored before).
-constexpr DWORD useImmersiveDarkMode = 20;
-constexpr int caretPixelsAt96Dpi = 2;
-constexpr int wheelLines = 3;
 
 window::PixelRect pixelRectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 RECT rectOf(const window::PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
@@ -51,54 +35,6 @@ void registerWindowClass() {
         return RegisterClassExW(&windowClass) != 0;
     }();
     (void)registered;
-}
-
-bool fontFaceExists(const wchar_t* face) {
-    LOGFONTW wanted{};
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    std::wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
-    bool found = false;
-    const HDC dc = GetDC(nullptr);
-    EnumFontFamiliesExW(
-        dc, &wanted,
-        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM foundAddress) -> int {
-            *reinterpret_cast<bool*>(foundAddress) = true;
-            return 0;
-        },
-        reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, dc);
-    return found;
-}
-
-// Consolas, as a console draws, or else the system's fixed-pitch TrueType
-// font: both scale cleanly to any DPI.
-HFONT createConsoleFont(UINT dpi) {
-    LOGFONTW description{};
-    description.lfHeight = MulDiv(cellPixelsAt96Dpi, static_cast<int>(dpi), 96);  // the cell's height
-    description.lfWeight = FW_NORMAL;
-    description.lfCharSet = DEFAULT_CHARSET;
-    description.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-    description.lfQuality = CLEARTYPE_QUALITY;
-    description.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    static const bool preferredExists = fontFaceExists(preferredFace);
-    if (preferredExists) std::wcsncpy(description.lfFaceName, preferredFace, LF_FACESIZE - 1);
-    return CreateFontIndirectW(&description);
-}
-
-window::ThemeSettings currentThemeSettings() {
-    window::ThemeSettings settings;
-    HIGHCONTRASTW contrast{};
-    contrast.cbSize = sizeof contrast;
-    settings.highContrast = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
-                            (contrast.dwFlags & HCF_HIGHCONTRASTON);
-    DWORD light = 1;
-    DWORD size = sizeof light;
-    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) == ERROR_SUCCESS)
-        settings.appsUseLightTheme = light != 0;
-    settings.systemBackground = GetSysColor(COLOR_WINDOW);
-    settings.systemText = GetSysColor(COLOR_WINDOWTEXT);
-    return settings;
 }
 
 // The message box of the run-time error, centred over its owner once it has
@@ -135,17 +71,14 @@ void ConsoleWindow::create(const Screen& screen) {
                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) return;
 
-    const HMENU systemMenu = GetSystemMenu(window_, FALSE);
-    AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(systemMenu, MF_STRING, copyScreenCommand, L"&Copier l'\u00E9cran\tCtrl+Inser");
-    AppendMenuW(systemMenu, MF_STRING, pasteCommand, L"C&oller\tCtrl+V");
-
-    useTheme();
+    addSystemMenuCommands(window_);
+    painter_.useTheme(window_);
     useDpi(GetDpiForWindow(window_));
     // The whole screen in view, unless the monitor is too small for it, at
     // the place Windows chose (cascading from the last window opened), moved
     // only as far as it takes to keep the whole window on the monitor.
-    SIZE frame = frameSizeFor(window::contentWidth(cell_), window::contentHeight(cell_));
+    const window::CellSize cell = painter_.cell();
+    SIZE frame = painter_.frameSizeFor(window::contentWidth(cell), window::contentHeight(cell));
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     RECT chosen{};
@@ -171,8 +104,7 @@ void ConsoleWindow::destroy() {
     const HWND window = window_;
     DestroyWindow(window);
     window_ = nullptr;
-    if (font_ != nullptr) DeleteObject(font_);
-    font_ = nullptr;
+    painter_.releaseFont();
 }
 
 void ConsoleWindow::dispatch(const MSG& message) {
@@ -184,39 +116,22 @@ void ConsoleWindow::dispatch(const MSG& message) {
 }
 
 bool ConsoleWindow::handleCommandKey(WPARAM key) {
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
-    const bool alt = GetKeyState(VK_MENU) < 0;
-    if (alt) return false;
-    const int viewWidth = clientWidth_;
-    const int viewHeight = clientHeight_;
     const auto scrollByKey = [&](window::ViewKey viewKey) {
-        const window::ViewOrigin to = window::originAfterViewKey(viewKey, origin_, viewWidth, viewHeight, cell_);
-        followCaret_ = false;
-        scrollTo(to.x, to.y);
+        const window::ViewOrigin to = view_.originAfterKey(viewKey, painter_.cell());
+        view_.followCaret(false);
+        scrollTo(to);
         return true;
     };
-    switch (key) {
-        case 'V':
-            if (!control || shift) return false;
-            pasteFromClipboard();
-            return true;
-        case VK_INSERT:
-            if (control && !shift) {
-                copyScreenToClipboard();
-                return true;
-            }
-            if (shift && !control) {
-                pasteFromClipboard();
-                return true;
-            }
-            return false;
-        case VK_PRIOR: return !control && !shift && scrollByKey(window::ViewKey::pageUp);
-        case VK_NEXT: return !control && !shift && scrollByKey(window::ViewKey::pageDown);
-        case VK_HOME: return control && !shift && scrollByKey(window::ViewKey::top);
-        case VK_END: return control && !shift && scrollByKey(window::ViewKey::bottom);
-        default: return false;
+    switch (commandOfKeyDown(key)) {
+        case WindowKeyCommand::paste: pasteFromClipboard(); return true;
+        case WindowKeyCommand::copyScreen: copyScreenToClipboard(); return true;
+        case WindowKeyCommand::pageUp: return scrollByKey(window::ViewKey::pageUp);
+        case WindowKeyCommand::pageDown: return scrollByKey(window::ViewKey::pageDown);
+        case WindowKeyCommand::top: return scrollByKey(window::ViewKey::top);
+        case WindowKeyCommand::bottom: return scrollByKey(window::ViewKey::bottom);
+        case WindowKeyCommand::none: return false;
     }
+    return false;
 }
 
 void ConsoleWindow::takeWaitingMessages() {
@@ -250,7 +165,7 @@ std::optional<ConsoleEvent> ConsoleWindow::takeEvent() {
 
 void ConsoleWindow::record(ConsoleEvent event) {
     if (event.kind == ConsoleEvent::Kind::key) {
-        followCaret_ = true;  // a key brings the view back to the caret
+        view_.followCaret(true);  // a key brings the view back to the caret
         events_.push_back(event);
     } else {
         // A break or a close request acts ahead of the keys still waiting.
@@ -261,7 +176,7 @@ void ConsoleWindow::record(ConsoleEvent event) {
 void ConsoleWindow::show(const Screen& screen, bool cursorShown) {
     if (window_ == nullptr) return;
     for (const window::CellRun& run : window::changedCells(shown_, screen)) {
-        const RECT rect = rectOf(window::rectOfCells(run, cell_, origin_));
+        const RECT rect = rectOf(window::rectOfCells(run, painter_.cell(), view_.origin()));
         InvalidateRect(window_, &rect, FALSE);
     }
     shown_ = screen;
@@ -269,13 +184,6 @@ void ConsoleWindow::show(const Screen& screen, bool cursorShown) {
     bringCaretIntoView();
     placeCaret();
     UpdateWindow(window_);
-}
-
-void ConsoleWindow::bringCaretIntoView() {
-    if (!followCaret_) return;
-    const window::ViewOrigin to = window::originShowingCell(shown_.cursorRow(), shown_.cursorColumn(), origin_,
-                                                            clientWidth_, clientHeight_, cell_);
-    scrollTo(to.x, to.y);
 }
 
 void ConsoleWindow::repaintAll() {
@@ -327,16 +235,12 @@ LRESULT CALLBACK ConsoleWindow::procedure(HWND window, UINT message, WPARAM wPar
     return self->handle(message, wParam, lParam);
 }
 
+// Each message to the room that owns it.
 LRESULT ConsoleWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CHAR:
-            if (const std::optional<unsigned char> code = typed_.feed(static_cast<char16_t>(wParam))) {
-                if (*code == keys::userBreak) {
-                    record({ConsoleEvent::Kind::userBreak});
-                } else if (!inactive_) {
-                    record({ConsoleEvent::Kind::key, *code});
-                }
-            }
+            if (const std::optional<ConsoleEvent> event = typed_.feed(static_cast<char16_t>(wParam), inactive_))
+                record(*event);
             return 0;
         case WM_KEYDOWN:
             if (wParam == VK_CANCEL) {  // Ctrl+Break gives no character of its own
@@ -351,19 +255,17 @@ LRESULT ConsoleWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case consoleBreakMessage:  // only wakes the wait: the break itself is taken by takeEvent
             return 0;
         case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == copyScreenCommand) {
-                copyScreenToClipboard();
-                return 0;
-            }
-            if ((wParam & 0xFFF0) == pasteCommand) {
-                pasteFromClipboard();
-                return 0;
+            switch (menuCommandOf(wParam)) {
+                case MenuCommand::copyScreen: copyScreenToClipboard(); return 0;
+                case MenuCommand::paste: pasteFromClipboard(); return 0;
+                case MenuCommand::help: showHelp(window_); return 0;
+                case MenuCommand::none: break;
             }
             break;
         case WM_SETTINGCHANGE:
         case WM_SYSCOLORCHANGE:
         case WM_THEMECHANGED:  // dark or light apps, a high-contrast theme on or off
-            useTheme();
+            painter_.useTheme(window_);
             InvalidateRect(window_, nullptr, FALSE);
             break;
         case WM_CLOSE:  // the close box, Alt+F4, the system menu: the console decides
@@ -373,7 +275,7 @@ LRESULT ConsoleWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND:  // painting covers every pixel
             return 1;
         case WM_PAINT:
-            paint();
+            painter_.paint(window_, shown_, view_.origin());
             return 0;
         case WM_SIZE:
             layOut();
@@ -382,30 +284,33 @@ LRESULT ConsoleWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             // Maximised, the window is as large as the whole screen needs
             // (or the monitor, if smaller); dragged larger, or made larger by
             // a window manager, it paints the rest with the background.
-            if (font_ == nullptr) break;
+            if (!painter_.hasFont()) break;
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-            const SIZE frame = frameSizeFor(window::contentWidth(cell_), window::contentHeight(cell_));
+            const window::CellSize cell = painter_.cell();
+            const SIZE frame = painter_.frameSizeFor(window::contentWidth(cell), window::contentHeight(cell));
             limits->ptMaxSize = {std::min<LONG>(frame.cx, limits->ptMaxSize.x),
                                  std::min<LONG>(frame.cy, limits->ptMaxSize.y)};
             return 0;
         }
         case WM_HSCROLL:
-            scroll(SB_HORZ, wParam);
-            return 0;
         case WM_VSCROLL:
-            scroll(SB_VERT, wParam);
+            if (const std::optional<window::ViewOrigin> to = view_.originForBar(
+                    window_, message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam, painter_.cell())) {
+                view_.followCaret(false);
+                scrollTo(*to);
+            }
             return 0;
         case WM_MOUSEWHEEL: {
             const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-            followCaret_ = false;
-            scrollTo(origin_.x, origin_.y - notches * wheelLines * cell_.height);
+            view_.followCaret(false);
+            scrollTo(view_.originAfterWheel(notches, painter_.cell()));
             return 0;
         }
         case WM_SETFOCUS:
             createCaret();
             return 0;
         case WM_KILLFOCUS:
-            destroyCaret();
+            caret_.destroy();
             return 0;
         case WM_DPICHANGED: {
             useDpi(HIWORD(wParam));
@@ -422,177 +327,37 @@ LRESULT ConsoleWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ConsoleWindow::useDpi(UINT dpi) {
-    dpi_ = dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
-    const HFONT font = createConsoleFont(dpi_);
-    if (font == nullptr) return;
-    if (font_ != nullptr) DeleteObject(font_);
-    font_ = font;
-
-    const HDC dc = GetDC(window_);
-    const HGDIOBJ previous = SelectObject(dc, font_);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(window_, dc);
-    cell_ = {std::max<int>(metrics.tmAveCharWidth, 1), std::max<int>(metrics.tmHeight, 1)};
-    if (hasCaret_) createCaret();  // at the new cell size
+    if (!painter_.useDpi(window_, dpi)) return;
+    if (caret_.exists()) createCaret();  // at the new cell size
     layOut();
 }
 
-void ConsoleWindow::useTheme() {
-    palette_ = window::paletteFor(currentThemeSettings());
-    const BOOL dark = palette_.darkTitleBar ? TRUE : FALSE;
-    DwmSetWindowAttribute(window_, useImmersiveDarkMode, &dark, sizeof dark);
-}
-
-SIZE ConsoleWindow::frameSizeFor(int clientWidth, int clientHeight) const {
-    RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi_);
-    return {frame.right - frame.left, frame.bottom - frame.top};
-}
-
-// The scroll bars follow the client size: shown while it holds less than the
-// whole screen. Showing or hiding one changes the client size, which comes
-// back here through WM_SIZE; the bars are worked out from the client area
-// without them, so that they settle at once.
 void ConsoleWindow::layOut() {
     if (window_ == nullptr) return;
-    RECT client;
-    GetClientRect(window_, &client);
-    const LONG style = GetWindowLongW(window_, GWL_STYLE);
-    const int barWidth = GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
-    const int barHeight = GetSystemMetricsForDpi(SM_CYHSCROLL, dpi_);
-    const window::ViewArea view =
-        window::viewArea(client.right + ((style & WS_VSCROLL) ? barWidth : 0),
-                         client.bottom + ((style & WS_HSCROLL) ? barHeight : 0), barWidth, barHeight, cell_);
-    clientWidth_ = view.width;
-    clientHeight_ = view.height;
-    const window::ScrollAxis across = window::scrollAxis(window::contentWidth(cell_), view.width, origin_.x);
-    const window::ScrollAxis down = window::scrollAxis(window::contentHeight(cell_), view.height, origin_.y);
-    if (across.position != origin_.x || down.position != origin_.y) {
-        origin_ = {across.position, down.position};
-        InvalidateRect(window_, nullptr, FALSE);
-    }
-    for (const auto& [bar, axis] : {std::pair{SB_HORZ, across}, std::pair{SB_VERT, down}}) {
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-        info.nMin = 0;
-        info.nMax = axis.content - 1;
-        info.nPage = static_cast<UINT>(axis.view);
-        info.nPos = axis.position;
-        SetScrollInfo(window_, bar, &info, TRUE);
-    }
+    view_.layOut(window_, painter_.cell(), painter_.dpi());
     bringCaretIntoView();
     placeCaret();
 }
 
-void ConsoleWindow::scroll(int bar, WPARAM request) {
-    const bool across = bar == SB_HORZ;
-    const window::ScrollAxis axis =
-        across ? window::scrollAxis(window::contentWidth(cell_), clientWidth_, origin_.x)
-               : window::scrollAxis(window::contentHeight(cell_), clientHeight_, origin_.y);
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_TRACKPOS;
-    GetScrollInfo(window_, bar, &info);
-    window::ScrollStep step;
-    switch (LOWORD(request)) {
-        case SB_LINEUP: step = window::ScrollStep::lineBack; break;
-        case SB_LINEDOWN: step = window::ScrollStep::lineForward; break;
-        case SB_PAGEUP: step = window::ScrollStep::pageBack; break;
-        case SB_PAGEDOWN: step = window::ScrollStep::pageForward; break;
-        case SB_TOP: step = window::ScrollStep::toStart; break;
-        case SB_BOTTOM: step = window::ScrollStep::toEnd; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: step = window::ScrollStep::toThumb; break;
-        default: return;
-    }
-    const int position = window::scrolledPosition(axis, step, across ? cell_.width : cell_.height, info.nTrackPos);
-    followCaret_ = false;
-    if (across) {
-        scrollTo(position, origin_.y);
-    } else {
-        scrollTo(origin_.x, position);
-    }
-}
-
-void ConsoleWindow::scrollTo(int x, int y) {
-    const window::ScrollAxis across = window::scrollAxis(window::contentWidth(cell_), clientWidth_, x);
-    const window::ScrollAxis down = window::scrollAxis(window::contentHeight(cell_), clientHeight_, y);
-    const int dx = origin_.x - across.position;
-    const int dy = origin_.y - down.position;
-    if (dx == 0 && dy == 0) return;
-    origin_ = {across.position, down.position};
-    ScrollWindowEx(window_, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
-    SetScrollPos(window_, SB_HORZ, origin_.x, TRUE);
-    SetScrollPos(window_, SB_VERT, origin_.y, TRUE);
+void ConsoleWindow::scrollTo(window::ViewOrigin to) {
+    if (!view_.scrollTo(window_, painter_.cell(), to.x, to.y)) return;
     placeCaret();
     UpdateWindow(window_);
 }
 
-void ConsoleWindow::paint() {
-    PAINTSTRUCT paintStruct;
-    const HDC dc = BeginPaint(window_, &paintStruct);
-    const HGDIOBJ previousFont = SelectObject(dc, font_);
-    SetTextColor(dc, palette_.text);
-    SetBkColor(dc, palette_.background);
-    SetBkMode(dc, OPAQUE);
-    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-
-    if (const std::optional<window::CellBlock> block =
-            window::cellsCovering(pixelRectOf(paintStruct.rcPaint), cell_, origin_)) {
-        const std::vector<INT> advances(screenColumns, cell_.width);  // every character exactly one cell wide
-        for (int row = block->firstRow; row <= block->lastRow; ++row) {
-            const window::CellRun run{row, block->firstColumn, block->lastColumn};
-            const std::wstring text = wideOf(window::textOfCells(shown_, run));
-            const RECT rect = rectOf(window::rectOfCells(run, cell_, origin_));
-            ExtTextOutW(dc, rect.left, rect.top, ETO_OPAQUE | ETO_CLIPPED, &rect, text.data(),
-                        static_cast<UINT>(text.size()), advances.data());
-        }
-    }
-    // Everything around the cells: the margin, and beyond the screen when
-    // the window is larger than it.
-    const RECT cells = rectOf(window::rectOfCells({1, 1, screenColumns}, cell_, origin_));
-    const RECT lastRow = rectOf(window::rectOfCells({screenRows, 1, screenColumns}, cell_, origin_));
-    const int saved = SaveDC(dc);
-    ExcludeClipRect(dc, cells.left, cells.top, lastRow.right, lastRow.bottom);
-    SetDCBrushColor(dc, palette_.background);
-    FillRect(dc, &paintStruct.rcPaint, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-    RestoreDC(dc, saved);
-    SelectObject(dc, previousFont);
-    EndPaint(window_, &paintStruct);
+void ConsoleWindow::bringCaretIntoView() {
+    if (!view_.followsCaret()) return;
+    scrollTo(view_.originShowingCursor(shown_, painter_.cell()));
 }
 
-// An underline in the cursor's cell while a read waits and the window has the
-// keyboard; none otherwise.
-void ConsoleWindow::placeCaret() {
-    if (!hasCaret_) return;
-    if (!cursorShown_) {
-        if (caretVisible_) HideCaret(window_);
-        caretVisible_ = false;
-        return;
-    }
-    const window::PixelRect cell =
-        window::rectOfCells({shown_.cursorRow(), shown_.cursorColumn(), shown_.cursorColumn()}, cell_, origin_);
-    SetCaretPos(cell.left, cell.bottom - caretHeight());
-    if (!caretVisible_) ShowCaret(window_);
-    caretVisible_ = true;
-}
-
-int ConsoleWindow::caretHeight() const { return std::max(1, MulDiv(caretPixelsAt96Dpi, dpi_, 96)); }
-
-// The caret exists while the window has the keyboard, created hidden.
 void ConsoleWindow::createCaret() {
-    destroyCaret();
-    hasCaret_ = CreateCaret(window_, nullptr, cell_.width, caretHeight()) != 0;
+    caret_.create(window_, painter_.cell(), painter_.dpi());
     placeCaret();
 }
 
-void ConsoleWindow::destroyCaret() {
-    if (hasCaret_) DestroyCaret();
-    hasCaret_ = false;
-    caretVisible_ = false;
+void ConsoleWindow::placeCaret() {
+    caret_.place(window_, cursorShown_, shown_.cursorRow(), shown_.cursorColumn(), painter_.cell(), view_.origin(),
+                 painter_.dpi());
 }
 
 // The clipboard's text, typed as keys behind those already waiting. Nothing
@@ -600,37 +365,10 @@ void ConsoleWindow::destroyCaret() {
 // owner is disabled then, but a posted command still arrives).
 void ConsoleWindow::pasteFromClipboard() {
     if (inactive_ || errorBoxShown_ || window_ == nullptr) return;
-    if (!OpenClipboard(window_)) return;
-    std::u16string text;
-    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
-            const SIZE_T capacity = GlobalSize(data) / sizeof(char16_t);
-            SIZE_T length = 0;
-            while (length < capacity && units[length] != u'\0') ++length;  // never past the block
-            text.assign(units, length);
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    for (const char code : window::keysOfPastedText(text))
+    for (const char code : window::keysOfPastedText(clipboardText(window_)))
         record({ConsoleEvent::Kind::key, static_cast<unsigned char>(code)});
 }
 
-void ConsoleWindow::copyScreenToClipboard() const {
-    const std::u16string text = window::clipboardTextOf(shown_);
-    const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (memory == nullptr) return;
-    void* target = GlobalLock(memory);
-    std::memcpy(target, text.c_str(), bytes);
-    GlobalUnlock(memory);
-    if (!OpenClipboard(window_)) {
-        GlobalFree(memory);
-        return;
-    }
-    EmptyClipboard();
-    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);  // else the clipboard owns it
-    CloseClipboard();
-}
+void ConsoleWindow::copyScreenToClipboard() const { putOnClipboard(window_, window::clipboardTextOf(shown_)); }
 
 }  // namespace orb::win32

@@ -1,8 +1,9 @@
-// The console as a window of the program's own. The window procedure only
-// records what the user did (keys, pasted text as keys, a break, a close
-// request), scrolls the view and paints the copy of the screen last shown;
-// messages are taken only when the console asks for events, so nothing
-// reacts while the program computes.
+// The console as a window of the program's own. Its procedure only
+// dispatches: to the painter (painting, DPI and theme), the view (scroll bars,
+// wheel, scrolling keys), the keys and caret, and the clipboard and menu; what
+// the user did (keys, pasted text as keys, a break, a close request) is
+// recorded here as the console's events. Messages are taken only when the
+// console asks for events, so nothing reacts while the program computes.
 #pragma once
 
 #include <windows.h>
@@ -13,8 +14,9 @@
 #include <string_view>
 
 #include "console/backend.hpp"
-#include "platform/win32/window_layout.hpp"
-#include "platform/win32/window_theme.hpp"
+#include "platform/win32/window_keys.hpp"
+#include "platform/win32/window_painting.hpp"
+#include "platform/win32/window_view.hpp"
 
 namespace orb::win32 {
 
@@ -58,43 +60,28 @@ private:
     void dispatch(const MSG& message);
 
     // Whether a key down is one of the window's own commands (paste, copy,
-    // scrolling), which give no character to the program.
+    // scrolling), which give no character to the program; if so, done.
     bool handleCommandKey(WPARAM key);
     void useDpi(UINT dpi);
-    void useTheme();
-    void bringCaretIntoView();
-    SIZE frameSizeFor(int clientWidth, int clientHeight) const;
     void layOut();
-    void scroll(int bar, WPARAM request);
-    void scrollTo(int x, int y);
-    void paint();
-    void placeCaret();
+    void scrollTo(window::ViewOrigin to);
+    void bringCaretIntoView();
     void createCaret();
-    void destroyCaret();
-    int caretHeight() const;
+    void placeCaret();
     void copyScreenToClipboard() const;
     void pasteFromClipboard();
     void record(ConsoleEvent event);
 
     HWND window_ = nullptr;
-    HFONT font_ = nullptr;
-    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    window::CellSize cell_{};
-    window::ViewOrigin origin_{};
-    int clientWidth_ = 0;
-    int clientHeight_ = 0;
     Screen shown_;  // what the window paints
     bool cursorShown_ = false;
-    bool hasCaret_ = false;
-    bool caretVisible_ = false;
     bool inactive_ = false;
     bool closeRequested_ = false;
     bool errorBoxShown_ = false;
-    // The view follows the caret until the user scrolls it away; the next
-    // key brings it back.
-    bool followCaret_ = true;
-    window::Palette palette_{};
-    window::TypedCharacterDecoder typed_;
+    ScreenPainter painter_;
+    WindowView view_;
+    Caret caret_;
+    TypedKeys typed_;
     std::deque<ConsoleEvent> events_;
 };
 

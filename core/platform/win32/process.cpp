@@ -1,6 +1,6 @@
 // The process on Windows: the image base of the executable, its path, the
 // standard error line and the exit.
-#include "platform/process.hpp"
+#include "process.hpp"
 
 #include <windows.h>
 

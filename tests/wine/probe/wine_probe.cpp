@@ -14,12 +14,15 @@
 //                on the screen (exit 1: no box)
 //   menu-paste   sends the console window the command of its system menu's
 //                "Coller" (exit 1: no window)
+//   menu-help    sends the console window the command of its system menu's
+//                "Aide" (exit 1: no window)
 //   maximise     asks the console window to maximise, as its title bar's
 //                button does (exit 1: no window)
 //   resources FILE  the version strings and the icon sizes of a program file
 //                (exit 1: no such file or no version)
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,7 @@ int foreground() {
 // read or clicked from here.)
 constexpr WPARAM copyScreenCommand = 0x0010;
 constexpr WPARAM pasteCommand = 0x0020;
+constexpr WPARAM helpCommand = 0x0030;
 
 int menuCopy() {
     const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
@@ -160,6 +164,13 @@ int menuPaste() {
     const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
     if (window == nullptr) return 1;
     PostMessageW(window, WM_SYSCOMMAND, pasteCommand, 0);
+    return 0;
+}
+
+int menuHelp() {
+    const HWND window = FindWindowW(L"OrbConsoleWindow", nullptr);
+    if (window == nullptr) return 1;
+    PostMessageW(window, WM_SYSCOMMAND, helpCommand, 0);
     return 0;
 }
 
@@ -214,7 +225,8 @@ int boxPlacement() {
 }
 
 // The icon group's sizes from the file's resources (0 in a directory entry
-// stands for 256), and its version strings in French (040C, Unicode).
+// stands for 256), and its version strings in the first language and code
+// page of its translation table (French, 040C, for ours).
 int resources(const std::wstring& file) {
     const HMODULE module =
         LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -237,9 +249,19 @@ int resources(const std::wstring& file) {
     if (size == 0) return 1;
     std::vector<BYTE> block(size);
     if (!GetFileVersionInfoW(file.c_str(), 0, size, block.data())) return 1;
+    std::wstring translation = L"040C04B0";
+    void* languages = nullptr;
+    UINT languagesLength = 0;
+    if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &languages, &languagesLength) &&
+        languagesLength >= 4) {
+        const auto* pair = static_cast<const WORD*>(languages);
+        wchar_t hex[9];
+        swprintf(hex, 9, L"%04X%04X", pair[0], pair[1]);
+        translation = hex;
+    }
     for (const wchar_t* name : {L"ProductName", L"FileDescription", L"FileVersion", L"ProductVersion",
-                                L"OriginalFilename", L"LegalCopyright", L"Comments"}) {
-        const std::wstring key = std::wstring(L"\\StringFileInfo\\040C04B0\\") + name;
+                                L"OriginalFilename", L"CompanyName", L"LegalCopyright", L"Comments"}) {
+        const std::wstring key = L"\\StringFileInfo\\" + translation + L"\\" + name;
         void* value = nullptr;
         UINT length = 0;
         std::wstring text;
@@ -264,6 +286,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"scroll") return scroll();
     if (command == L"menu-copy") return menuCopy();
     if (command == L"menu-paste") return menuPaste();
+    if (command == L"menu-help") return menuHelp();
     if (command == L"maximise") return maximise();
     if (command == L"view") return view();
     if (command == L"box-placement") return boxPlacement();
