@@ -90,6 +90,12 @@ std::string TerminalSession::screen() {
     return text;
 }
 
+std::string TerminalSession::history() {
+    std::string text;
+    tmux({"capture-pane", "-p", "-S", "-", "-t", "orb"}, &text);
+    return text;
+}
+
 std::string TerminalSession::screenRow(int row) {
     std::istringstream lines(screen());
     std::string line;

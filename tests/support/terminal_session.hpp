@@ -58,6 +58,9 @@ public:
 
     // The visible rows of the terminal, one "\n" after each, trailing blanks cut.
     std::string screen();
+    // The rows scrolled off the top (up to 2000), then the visible ones, as
+    // screen gives them.
+    std::string history();
     // One row, 1-based, trailing blanks cut.
     std::string screenRow(int row);
     // Until the text is on the screen; trailing blanks of the text are not
