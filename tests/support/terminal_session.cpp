@@ -84,6 +84,12 @@ void TerminalSession::pressEnter() { pressKey("Enter"); }
 
 void TerminalSession::pressKey(const std::string& tmuxKeyName) { tmux({"send-keys", "-t", "orb", tmuxKeyName}); }
 
+void TerminalSession::pressKeys(const std::vector<std::string>& tmuxKeyNames) {
+    std::vector<std::string> arguments = {"send-keys", "-t", "orb"};
+    arguments.insert(arguments.end(), tmuxKeyNames.begin(), tmuxKeyNames.end());
+    tmux(arguments);
+}
+
 std::string TerminalSession::screen() {
     std::string text;
     tmux({"capture-pane", "-p", "-t", "orb"}, &text);

@@ -55,6 +55,8 @@ public:
     void type(std::string_view text);                // literal characters, UTF-8
     void pressEnter();
     void pressKey(const std::string& tmuxKeyName);  // "C-c", "Escape", "BSpace", "Up", "Tab", ...
+    // Several keys in one write to the terminal, as a fast typist's burst.
+    void pressKeys(const std::vector<std::string>& tmuxKeyNames);
 
     // The visible rows of the terminal, one "\n" after each, trailing blanks cut.
     std::string screen();
