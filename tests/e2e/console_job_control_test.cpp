@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,89 @@ TEST_P(ConsoleJobControl, EndingAfterAStopBeforeARepaintMovesNothing) {
         }
         EXPECT_EQ(shell.terminalModes(), modes);
     }
+}
+
+// Stopped while the error box is up, the run hands the cursor back below the
+// box: what the shell prints next never runs through it.
+TEST_P(ConsoleJobControl, AStopDuringTheErrorBoxHandsTheCursorBackBelowTheBox) {
+    JobControlShell shell(GetParam());
+    ASSERT_TRUE(shell.ready());
+    const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", "int"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
+    shell.type("3x");
+    shell.terminal().pressEnter();
+    ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
+    ASSERT_TRUE(stopJob(shell, pid));
+    ASSERT_TRUE(shell.run("seq 1 9"));
+    const std::vector<std::string> rows = rowsOf(shell.terminal().history());
+    const int shellRow = firstShellRow(rows);
+    ASSERT_GT(shellRow, lastRowStartingWith(rows, "N = 3x")) << shell.terminal().history();
+    for (std::size_t r = static_cast<std::size_t>(shellRow); r < rows.size(); ++r)
+        EXPECT_FALSE(showsTheBox(rows[r])) << "row " << r << ":\n" << shell.terminal().history();
+    EXPECT_GT(lastRowStartingWith(rows, "9"), shellRow) << shell.terminal().history();
+    shell.type("fg");
+    shell.terminal().pressEnter();
+    ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
+    EXPECT_EQ(shell.terminal().screenRow(4), "N = 3x");
+    shell.terminal().pressEnter();
+    ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
+    EXPECT_EQ(shell.lastStatus(), 106);
+}
+
+// Its keys from a file or a pipe and its output the terminal, started in the
+// background: it stops before it draws anything (as a background job that
+// writes, SIGTTOU) and draws only once brought to the foreground, so a
+// command line half typed at the shell's prompt stays as it is.
+TEST_P(ConsoleJobControl, WithItsKeysFromAFileStartedInTheBackgroundItDrawsOnlyInTheForeground) {
+    for (const bool piped : {false, true}) {
+        SCOPED_TRACE(piped ? "(sleep 1; cat answers) | PROGRAM &" : "PROGRAM < answers &");
+        JobControlShell shell(GetParam());
+        ASSERT_TRUE(shell.ready());
+        const std::string modes = shell.terminalModes();
+        const std::string answers = shell.writeFile("answers", "4\n");
+        JobControlShell::Input input;
+        if (piped) {
+            input.command = "sleep 1; cat " + testing::shellQuoted(answers);
+        } else {
+            input.file = answers;
+        }
+        const int pid = shell.startJob(probePath, {"text:N = ", "real", "close"}, true, input);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(JobControlShell::waitForJobState(pid, 'T')) << "state " << testing::processState(pid);
+        shell.type("echo half");
+        ASSERT_TRUE(shell.terminal().waitForScreenText("orb$ echo half"));
+        EXPECT_LT(lastRowStartingWith(rowsOf(shell.terminal().history()), "N ="), 0) << shell.terminal().history();
+        shell.terminal().pressKey("C-u");
+        shell.type("fg");
+        shell.terminal().pressEnter();
+        ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0, 8000));
+        EXPECT_EQ(shell.lastStatus(), 0);
+        EXPECT_EQ(shell.terminal().screenRow(1), "N = 4");
+        EXPECT_EQ(shell.terminal().screenRow(2), "= 4.0000000000E+00");
+        EXPECT_EQ(shell.terminalModes(), modes);
+    }
+}
+
+// With no shell left to bring it to the foreground (its process group
+// orphaned, as `( PROGRAM < answers & )` leaves it), a stop would do
+// nothing: it writes nothing to the terminal and ends with 255.
+TEST_P(ConsoleJobControl, OrphanedInTheBackgroundItWritesNothingAndEndsWith255) {
+    JobControlShell shell(GetParam());
+    ASSERT_TRUE(shell.ready());
+    const std::string modes = shell.terminalModes();
+    const std::string code = shell.path("orphan-code");
+    ASSERT_TRUE(shell.run("( (sleep 0.5; " + testing::shellQuoted(probePath) +
+                          " 'text:N = ' real close < /dev/null; echo $? > " + code + ".part; mv " + code + ".part " +
+                          code + ") & )"));
+    std::string text;
+    ASSERT_TRUE(waitUntil(5000, [&] {
+        std::ifstream in(code);
+        return static_cast<bool>(std::getline(in, text));
+    })) << shell.terminal().history();
+    EXPECT_EQ(text, "255");
+    EXPECT_LT(lastRowStartingWith(rowsOf(shell.terminal().history()), "N ="), 0) << shell.terminal().history();
+    EXPECT_EQ(shell.terminalModes(), modes);
 }
 
 // The closing note of a run-time error is written once the terminal is the
