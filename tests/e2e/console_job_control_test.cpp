@@ -257,6 +257,8 @@ TEST_P(ConsoleJobControl, ContinuedFromOutsideAfterSigstopItDrawsNothingAndStops
         // dash leaves the terminal as the stopped job had it: raw.
         shell.type("stty sane");
         shell.terminal().pressKey("C-j");
+        // The next line's Enter must come in line mode, where it ends the line.
+        ASSERT_TRUE(shell.terminal().waitForLineMode());
     }
     const std::string modes = shell.terminalModes();
     ASSERT_FALSE(modes.empty());

@@ -85,6 +85,11 @@ public:
     // the program (which is busy computing).
     bool waitForTypedAhead(std::size_t count, int timeoutMs = 5000);
 
+    // Until the terminal is in line mode again (canonical, with echo), as a
+    // `stty sane` typed at a shell leaves it: keys typed before that are read
+    // in the modes they came in.
+    bool waitForLineMode(int timeoutMs = 5000);
+
     void resize(int columns, int rows);
     void signal(int signo);  // to the program itself, not the wrapper shell
     // Kills the pane and its terminal (a hang-up for the program); returns
