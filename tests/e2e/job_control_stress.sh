@@ -4,14 +4,16 @@
 # the test program run side by side, each repeating every test REPEATS times
 # in a shuffled order. Prints how many test runs passed and failed, and the
 # output of every failed run; exits non-zero when one failed.
-#   job_control_stress.sh TEST_PROGRAM COPIES REPEATS
+#   job_control_stress.sh TEST_PROGRAM COPIES REPEATS [GTEST_OPTION...]
+# (--gtest_filter=... to stress some tests only)
 set -uo pipefail
 program=$1 copies=$2 repeats=$3
+shift 3
 work=$(mktemp -d "${TMPDIR:-/tmp}/job_control_stress.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 for ((copy = 1; copy <= copies; ++copy)); do
-  "$program" --gtest_repeat="$repeats" --gtest_shuffle --gtest_random_seed="$copy" >"$work/copy$copy.log" 2>&1 &
+  "$program" --gtest_repeat="$repeats" --gtest_shuffle --gtest_random_seed="$copy" "$@" >"$work/copy$copy.log" 2>&1 &
 done
 wait
 
