@@ -267,7 +267,7 @@ bool stopUntilForeground() noexcept {
     // To the whole process group, as the terminal driver sends it; the stop
     // handler hands the terminal back first and runs before kill returns.
     ::kill(0, SIGTTOU);
-    if (continues.load() != before) return true;
+    if (continues.load() != before || ownsTerminal()) return true;
     stopDidNothing = true;
     return false;
 }
