@@ -38,6 +38,9 @@ TEST(TerminalKeys, Decoding) {
         {"a lone Escape is the Escape key", "\x1b", {27}},
         {"Escape twice", "\x1b\x1b", {27, 27}},
         {"Alt with a key gives nothing", "\x1b" "a", {}},
+        {"Escape then Ctrl+C is the break, not Alt+Ctrl+C", "\x1b\x03", {3}},
+        {"Escape then Enter is Enter", "\x1b\r", {13}},
+        {"a control byte ends a sequence cut short and is itself", "\x1bO\x03\x1b[1;\x03\x1b[[\r", {3, 3, 13}},
     };
     for (const Case& c : cases) EXPECT_EQ(keysOf(c.bytes), c.keys) << c.name;
 }

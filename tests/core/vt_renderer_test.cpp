@@ -276,6 +276,40 @@ TEST(VtRenderer, TheMessageBoxLeavesTheScreenBehindItUnchanged) {
     }
 }
 
+// A terminal row as text, trailing blanks cut.
+std::u32string rowText(const MiniTerminal& terminal, int row, int columns) {
+    std::u32string text;
+    for (int c = 1; c <= columns; ++c) text += terminal.cell(row, c);
+    return text.substr(0, text.find_last_not_of(U' ') + 1);
+}
+
+// Where the box goes and how wide it is, row by row: a box of the message's
+// width plus 8, centred in the 80 × 25 view, rows 10 to 15.
+TEST(VtRenderer, TheMessageBoxHasItsPlaceAndWidth) {
+    Screen screen;
+    for (const char c : std::string("N = 3x")) screen.write(c);
+    VtRenderer renderer;
+    renderer.setSize({80, 25});
+    MiniTerminal terminal(80, 25);
+    terminal.feed(renderer.update(screen));
+    terminal.feed(renderer.messageBox("Runtime error 106 at 0000:584E."));
+    const std::u32string margin(20, U' ');
+    const std::u32string rule(37, U'\u2500');
+    const std::u32string blank(37, U' ');
+    const std::u32string expected[] = {
+        margin + U"\u250C" + rule + U"\u2510",
+        margin + U"\u2502" + blank + U"\u2502",
+        margin + U"\u2502   Runtime error 106 at 0000:584E.   \u2502",
+        margin + U"\u2502" + blank + U"\u2502",
+        margin + U"\u2502               [ OK ]                \u2502",
+        margin + U"\u2514" + rule + U"\u2518",
+    };
+    for (int r = 1; r <= 25; ++r) {
+        const std::u32string want = r == 1 ? U"N = 3x" : r >= 10 && r <= 15 ? expected[r - 10] : U"";
+        EXPECT_TRUE(rowText(terminal, r, 80) == want) << "row " << r;
+    }
+}
+
 TEST(VtRenderer, TheCursorEndsBelowTheContent) {
     struct Case {
         TerminalSize size;
@@ -297,6 +331,21 @@ TEST(VtRenderer, TheCursorEndsBelowTheContent) {
         renderer.update(screen);
         EXPECT_EQ(renderer.cursorBelowContent(screen), c.expected) << c.codes.size();
     }
+}
+
+// While the box is drawn, what comes below the run (a shell's lines after a
+// stop) starts below the box, not through it; once the screen is drawn over
+// it again, below the screen's own content.
+TEST(VtRenderer, TheCursorEndsBelowTheMessageBox) {
+    Screen screen;
+    for (const char c : std::string("a\rb\r")) screen.write(static_cast<unsigned char>(c));
+    VtRenderer renderer;
+    renderer.setSize({80, 25});
+    renderer.update(screen);
+    renderer.messageBox("Runtime error 106 at 0000:584E.");
+    EXPECT_EQ(renderer.cursorBelowContent(screen), "\x1b[16;1H");
+    renderer.update(screen);
+    EXPECT_EQ(renderer.cursorBelowContent(screen), "\x1b[3;1H");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,8 @@ TEST_P(ConsoleJobControl, ContinuedFromOutsideAfterSigstopItDrawsNothingAndStops
         // dash leaves the terminal as the stopped job had it: raw.
         shell.type("stty sane");
         shell.terminal().pressKey("C-j");
+        // The next line's Enter must come in line mode, where it ends the line.
+        ASSERT_TRUE(shell.terminal().waitForLineMode());
     }
     const std::string modes = shell.terminalModes();
     ASSERT_FALSE(modes.empty());
@@ -279,28 +282,48 @@ TEST_P(ConsoleJobControl, ContinuedFromOutsideAfterSigstopItDrawsNothingAndStops
     EXPECT_EQ(shell.terminalModes(), modes);
 }
 
+// Whether a row holds a piece of the error box's frame or its button.
+bool showsTheBox(const std::string& row) {
+    return row.find("\u2502") != std::string::npos || row.find("\u2514") != std::string::npos ||
+           row.find("\u250C") != std::string::npos || row.find("[ OK ]") != std::string::npos;
+}
+
+// The first row, from the top of the history, where the shell's own lines
+// start: its "Stopped" line (bash "[1]+  Stopped", dash "[1] + Stopped").
+int firstShellRow(const std::vector<std::string>& rows) {
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+        if (rows[r].starts_with("[1]")) return r;
+    return -1;
+}
+
 // Asked to end while stopped, the run ends once continued, before it has
 // drawn its screen again: the shell's lines stay as they are, the cursor
-// where the shell left it; a closing note goes on a line of its own.
+// where the shell left it; a closing note goes on a line of its own. The
+// lines are read with the terminal's history, since the shell's may scroll
+// the screen (a long command line shown over several rows by `jobs` and fg).
 TEST_P(ConsoleJobControl, EndingAfterAStopBeforeARepaintMovesNothing) {
     struct Case {
         const char* name;
         int signo;
-        bool errorBox;   // the run-time error box waits: it ends with 106 and its note
+        bool errorBox;     // the run-time error box waits: it ends with 106 and its note
         bool broughtBack;  // continued by fg, else from outside in the background
+        bool longCommand;  // the shell shows the job's command line over several rows
     };
     const Case cases[] = {
-        {"SIGTERM, then fg", SIGTERM, false, true},
-        {"SIGINT, then fg", SIGINT, false, true},
-        {"SIGTERM during the error box, then fg", SIGTERM, true, true},
-        {"SIGTERM during the error box, continued in the background", SIGTERM, true, false},
+        {"SIGTERM, then fg", SIGTERM, false, true, false},
+        {"SIGINT, then fg", SIGINT, false, true, false},
+        {"SIGTERM during the error box, then fg", SIGTERM, true, true, false},
+        {"SIGTERM during the error box, then fg, a long command line", SIGTERM, true, true, true},
+        {"SIGTERM during the error box, continued in the background", SIGTERM, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         JobControlShell shell(GetParam());
         ASSERT_TRUE(shell.ready());
         const std::string modes = shell.terminalModes();
-        const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", c.errorBox ? "int" : "real", "close"});
+        std::vector<std::string> steps = {"lines:3", "text:N = ", c.errorBox ? "int" : "real", "close"};
+        if (c.longCommand) steps.push_back(std::string(240, 'y'));  // not a step: the probe passes over it
+        const int pid = shell.startJob(probePath, steps);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
         if (c.errorBox) {
@@ -310,7 +333,7 @@ TEST_P(ConsoleJobControl, EndingAfterAStopBeforeARepaintMovesNothing) {
         }
         ASSERT_TRUE(stopJob(shell, pid));
         ::kill(pid, c.signo);  // held until the process continues
-        const std::vector<std::string> before = rowsOf(shell.terminal().screen());
+        const std::vector<std::string> before = rowsOf(shell.terminal().history());
         const int promptRow = lastRowStartingWith(before, "orb$");
         ASSERT_GE(promptRow, 0);
         if (c.broughtBack) {
@@ -322,27 +345,117 @@ TEST_P(ConsoleJobControl, EndingAfterAStopBeforeARepaintMovesNothing) {
         ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
         std::vector<std::string> after;
         const bool noteLeft = waitUntil(5000, [&] {
-            after = rowsOf(shell.terminal().screen());
+            after = rowsOf(shell.terminal().history());
             return !c.errorBox || lastRowStartingWith(after, "Runtime error 106 at ") > promptRow;
         });
-        EXPECT_TRUE(noteLeft) << shell.terminal().screen();
+        EXPECT_TRUE(noteLeft) << shell.terminal().history();
         // The rows above the shell's prompt, the program's old screen and the
         // shell's "Stopped" line among them, are untouched.
-        ASSERT_GE(after.size(), static_cast<std::size_t>(promptRow));
+        ASSERT_GT(after.size(), static_cast<std::size_t>(promptRow));
         EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + promptRow),
                   std::vector<std::string>(before.begin(), before.begin() + promptRow))
-            << shell.terminal().screen();
-        EXPECT_TRUE(after[promptRow].starts_with("orb$")) << shell.terminal().screen();
+            << shell.terminal().history();
+        EXPECT_TRUE(after[promptRow].starts_with("orb$")) << shell.terminal().history();
+        // The shell wrote below the box, never through it, and nothing of the
+        // box came back among its lines.
+        const int shellRow = firstShellRow(after);
+        ASSERT_GE(shellRow, 0) << shell.terminal().history();
+        for (std::size_t r = static_cast<std::size_t>(shellRow); r < after.size(); ++r)
+            EXPECT_FALSE(showsTheBox(after[r])) << "row " << r << ":\n" << shell.terminal().history();
         if (c.broughtBack) {
+            std::vector<std::string> screen;
             EXPECT_TRUE(waitUntil(5000, [&] {
-                after = rowsOf(shell.terminal().screen());
-                return lastUsedRow(after) > promptRow && after[lastUsedRow(after)] == "orb$";
+                screen = rowsOf(shell.terminal().screen());
+                return lastUsedRow(screen) >= 0 && screen[lastUsedRow(screen)] == "orb$";
             })) << shell.terminal().screen();
-            EXPECT_EQ(shell.terminal().cursor(), std::make_pair(lastUsedRow(after) + 1, 6));
+            EXPECT_EQ(shell.terminal().cursor(), std::make_pair(lastUsedRow(screen) + 1, 6));
             EXPECT_EQ(shell.lastStatus(), c.errorBox ? 106 : 255);
         }
         EXPECT_EQ(shell.terminalModes(), modes);
     }
+}
+
+// Stopped while the error box is up, the run hands the cursor back below the
+// box: what the shell prints next never runs through it.
+TEST_P(ConsoleJobControl, AStopDuringTheErrorBoxHandsTheCursorBackBelowTheBox) {
+    JobControlShell shell(GetParam());
+    ASSERT_TRUE(shell.ready());
+    const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", "int"});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
+    shell.type("3x");
+    shell.terminal().pressEnter();
+    ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
+    ASSERT_TRUE(stopJob(shell, pid));
+    ASSERT_TRUE(shell.run("seq 1 9"));
+    const std::vector<std::string> rows = rowsOf(shell.terminal().history());
+    const int shellRow = firstShellRow(rows);
+    ASSERT_GT(shellRow, lastRowStartingWith(rows, "N = 3x")) << shell.terminal().history();
+    for (std::size_t r = static_cast<std::size_t>(shellRow); r < rows.size(); ++r)
+        EXPECT_FALSE(showsTheBox(rows[r])) << "row " << r << ":\n" << shell.terminal().history();
+    EXPECT_GT(lastRowStartingWith(rows, "9"), shellRow) << shell.terminal().history();
+    shell.type("fg");
+    shell.terminal().pressEnter();
+    ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
+    EXPECT_EQ(shell.terminal().screenRow(4), "N = 3x");
+    shell.terminal().pressEnter();
+    ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
+    EXPECT_EQ(shell.lastStatus(), 106);
+}
+
+// Its keys from a file or a pipe and its output the terminal, started in the
+// background: it stops before it draws anything (as a background job that
+// writes, SIGTTOU) and draws only once brought to the foreground, so a
+// command line half typed at the shell's prompt stays as it is.
+TEST_P(ConsoleJobControl, WithItsKeysFromAFileStartedInTheBackgroundItDrawsOnlyInTheForeground) {
+    for (const bool piped : {false, true}) {
+        SCOPED_TRACE(piped ? "(sleep 1; cat answers) | PROGRAM &" : "PROGRAM < answers &");
+        JobControlShell shell(GetParam());
+        ASSERT_TRUE(shell.ready());
+        const std::string modes = shell.terminalModes();
+        const std::string answers = shell.writeFile("answers", "4\n");
+        JobControlShell::Input input;
+        if (piped) {
+            input.command = "sleep 1; cat " + testing::shellQuoted(answers);
+        } else {
+            input.file = answers;
+        }
+        const int pid = shell.startJob(probePath, {"text:N = ", "real", "close"}, true, input);
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(JobControlShell::waitForJobState(pid, 'T')) << "state " << testing::processState(pid);
+        shell.type("echo half");
+        ASSERT_TRUE(shell.terminal().waitForScreenText("orb$ echo half"));
+        EXPECT_LT(lastRowStartingWith(rowsOf(shell.terminal().history()), "N ="), 0) << shell.terminal().history();
+        shell.terminal().pressKey("C-u");
+        shell.type("fg");
+        shell.terminal().pressEnter();
+        ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0, 8000));
+        EXPECT_EQ(shell.lastStatus(), 0);
+        EXPECT_EQ(shell.terminal().screenRow(1), "N = 4");
+        EXPECT_EQ(shell.terminal().screenRow(2), "= 4.0000000000E+00");
+        EXPECT_EQ(shell.terminalModes(), modes);
+    }
+}
+
+// With no shell left to bring it to the foreground (its process group
+// orphaned, as `( PROGRAM < answers & )` leaves it), a stop would do
+// nothing: it writes nothing to the terminal and ends with 255.
+TEST_P(ConsoleJobControl, OrphanedInTheBackgroundItWritesNothingAndEndsWith255) {
+    JobControlShell shell(GetParam());
+    ASSERT_TRUE(shell.ready());
+    const std::string modes = shell.terminalModes();
+    const std::string code = shell.path("orphan-code");
+    ASSERT_TRUE(shell.run("( (sleep 0.5; " + testing::shellQuoted(probePath) +
+                          " 'text:N = ' real close < /dev/null; echo $? > " + code + ".part; mv " + code + ".part " +
+                          code + ") & )"));
+    std::string text;
+    ASSERT_TRUE(waitUntil(5000, [&] {
+        std::ifstream in(code);
+        return static_cast<bool>(std::getline(in, text));
+    })) << shell.terminal().history();
+    EXPECT_EQ(text, "255");
+    EXPECT_LT(lastRowStartingWith(rowsOf(shell.terminal().history()), "N ="), 0) << shell.terminal().history();
+    EXPECT_EQ(shell.terminalModes(), modes);
 }
 
 // The closing note of a run-time error is written once the terminal is the

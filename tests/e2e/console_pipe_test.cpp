@@ -234,6 +234,22 @@ TEST(ConsolePipe, SigtermWhileAWriteWaitsOnAFullPipeEndsTheRunAtOnce) {
     EXPECT_EQ(run.err, "");
 }
 
+// The same with the output non-blocking: the wait for room in the pipe
+// wakes for every signal that ends the run.
+TEST(ConsolePipe, AnEndingSignalWhileANonBlockingOutputIsFullEndsTheRunAtOnce) {
+    for (const int signo : {SIGTERM, SIGHUP, SIGINT}) {
+        PipedRunOptions options;
+        options.stopReadingOutputAfter = 1;
+        options.signalWhenOutputBlocked = true;
+        options.nonBlockingOutput = true;
+        options.signal = signo;
+        options.timeoutMs = 5000;
+        const PipedRun run = runPiped(CONSOLE_PROBE_PATH, {"lines:1000000", "close"}, "", options);
+        EXPECT_EQ(run.exitCode, 255) << strsignal(signo) << ", killed by " << run.signal;
+        EXPECT_EQ(run.err, "") << strsignal(signo);
+    }
+}
+
 // SIGPIPE and SIGXFSZ are ignored, so that a write that fails ends the run
 // as a full disk does; sent from outside they do nothing.
 TEST(ConsolePipe, SigpipeAndSigxfszFromOutsideDoNothing) {

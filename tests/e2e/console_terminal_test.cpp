@@ -106,6 +106,48 @@ TEST(ConsoleTerminal, ControlCDuringAReadIsAUserBreak) {
     EXPECT_EQ(session.screen().find("after"), std::string::npos);
 }
 
+// Escape then Ctrl+C in one burst: the control byte is not taken as the end
+// of an Alt combination, the break acts at once.
+TEST(ConsoleTerminal, EscapeThenControlCIsAUserBreak) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;
+        const char* shown;
+        int code;
+    };
+    const Case cases[] = {
+        {"during a read", {"text:N = ", "real", "text:after"}, "N = ", 255},
+        {"during the error box", {"text:N = ", "int"}, "[ OK ]", 106},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerminalSession session(probePath, c.steps);
+        ASSERT_TRUE(session.waitForScreenText("N = "));
+        if (c.code == 106) {
+            session.type("3x");
+            session.pressEnter();
+        }
+        ASSERT_TRUE(session.waitForScreenText(c.shown));
+        session.pressKeys({"Escape", "C-c"});
+        EXPECT_EQ(session.waitForExit(), c.code);
+        EXPECT_TRUE(session.terminalRestored());
+    }
+}
+
+// A lone Escape is the Escape key once no byte of a sequence followed: it
+// closes the error box.
+TEST(ConsoleTerminal, ALoneEscapeClosesTheErrorBox) {
+    TerminalSession session(probePath, {"text:N = ", "int"});
+    ASSERT_TRUE(session.waitForScreenText("N = "));
+    session.type("3x");
+    session.pressEnter();
+    ASSERT_TRUE(session.waitForScreenText("[ OK ]"));
+    session.pressKey("Escape");
+    EXPECT_EQ(session.waitForExit(), 106);
+    EXPECT_TRUE(session.terminalRestored());
+    EXPECT_EQ(session.screen().find("[ OK ]"), std::string::npos);
+}
+
 // Every signal whose default would end the program quietly, or with a core
 // dump for SIGQUIT and SIGXCPU, is a request to end the run.
 std::vector<int> endSignals() {

@@ -35,12 +35,14 @@ void giveDefaultSignals() {
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// Asleep in the kernel's pipe write (wchan "pipe_write", "anon_pipe_write").
-bool waitsInPipeWrite(pid_t pid) {
+// Asleep in the kernel's pipe write (wchan "pipe_write", "anon_pipe_write"),
+// or in poll (waiting for room on a non-blocking output).
+bool waitsForTheOutput(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/wchan");
     std::string where;
     std::getline(in, where);
-    return processState(pid) == 'S' && where.find("pipe_write") != std::string::npos;
+    return processState(pid) == 'S' &&
+           (where.find("pipe_write") != std::string::npos || where.find("poll") != std::string::npos);
 }
 
 int waitStatus(pid_t pid, int* killedBy = nullptr) {
@@ -101,6 +103,7 @@ PipedRun runPiped(const std::string& program, const std::vector<std::string>& ar
     PipedRun run;
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return run;
+    if (options.nonBlockingOutput) ::fcntl(out[1], F_SETFL, ::fcntl(out[1], F_GETFL) | O_NONBLOCK);
     const pid_t pid = ::fork();
     if (pid < 0) return run;
     if (pid == 0) {
@@ -168,7 +171,7 @@ PipedRun runPiped(const std::string& program, const std::vector<std::string>& ar
         if (!outputHeld && options.stopReadingOutputAfter && run.out.size() >= *options.stopReadingOutputAfter)
             outputHeld = true;
         const bool signalDue = options.signalWhenOutputBlocked
-                                   ? outputHeld && waitsInPipeWrite(pid)
+                                   ? outputHeld && waitsForTheOutput(pid)
                                    : run.out.find(options.signalWhenOutputHas) != std::string::npos;
         if (!signalSent && signalDue) {
             ::kill(pid, options.signal);

@@ -42,6 +42,10 @@ struct PipedRunOptions {
     // The signal is sent once the program waits in a write to that full pipe
     // (instead of after signalWhenOutputHas).
     bool signalWhenOutputBlocked = false;
+    // The program's end of the output pipe is non-blocking (as a reader that
+    // shares it may make it): a full pipe fails its writes with EAGAIN, and
+    // it waits for room in poll instead of in the write.
+    bool nonBlockingOutput = false;
 };
 
 // Runs the program with `input` on a pipe to its standard input (closed after

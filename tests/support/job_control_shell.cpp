@@ -49,6 +49,12 @@ JobControlShell::~JobControlShell() {
 
 std::string JobControlShell::file(const std::string& name) const { return directory_ + "/" + name; }
 
+std::string JobControlShell::writeFile(const std::string& name, const std::string& contents) {
+    const std::string path = file(name);
+    std::ofstream(path, std::ios::binary) << contents;
+    return path;
+}
+
 std::string JobControlShell::nextName(const std::string& stem) { return stem + std::to_string(++counter_); }
 
 void JobControlShell::type(const std::string& text) { terminal_.type(text); }
@@ -76,11 +82,13 @@ std::optional<int> JobControlShell::lastStatus() {
 }
 
 int JobControlShell::startJob(const std::string& program, const std::vector<std::string>& arguments,
-                              bool background) {
+                              bool background, const Input& input) {
     const std::string pidFile = file(nextName("pid"));
     std::string command = "sh -c 'echo $$ > " + pidFile + ".part; mv " + pidFile + ".part " + pidFile +
                           "; exec \"$@\"' job " + shellQuoted(program);
     for (const std::string& a : arguments) command += " " + shellQuoted(a);
+    if (!input.file.empty()) command += " < " + shellQuoted(input.file);
+    if (!input.command.empty()) command = "(" + input.command + ") | " + command;
     if (background) command += " &";
     terminal_.type(command);
     terminal_.pressEnter();

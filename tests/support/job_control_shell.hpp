@@ -43,13 +43,23 @@ public:
     bool run(const std::string& commandLine, int timeoutMs = 5000);
     // stty -g of the terminal, read at the prompt (empty if it could not be).
     std::string terminalModes();
+    // A file in the shell's temporary directory, for answers; its path.
+    std::string writeFile(const std::string& name, const std::string& contents);
+    // A path in that directory, for a file a command line writes.
+    std::string path(const std::string& name) const { return file(name); }
     // $? of the command or job that ended last, read at the prompt.
     std::optional<int> lastStatus();
 
     // Starts the program from the prompt as a job, in the foreground or with
     // "&" in the background: sh writes its pid and becomes it (exec), so the
-    // job is the program alone. Its pid, 0 if it did not start.
-    int startJob(const std::string& program, const std::vector<std::string>& arguments, bool background = false);
+    // job is the program alone (with the input's command, if any). Its pid,
+    // 0 if it did not start.
+    struct Input {
+        std::string file;     // standard input from this file ("< file")
+        std::string command;  // else from this shell command's output ("command | program")
+    };
+    int startJob(const std::string& program, const std::vector<std::string>& arguments, bool background = false,
+                 const Input& input = {});
     // A job whose first process is an sh that runs the program (as a script
     // would), outlives SIGTERM and SIGHUP, and writes the program's exit code.
     struct ScriptJob {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -84,9 +85,21 @@ void TerminalSession::pressEnter() { pressKey("Enter"); }
 
 void TerminalSession::pressKey(const std::string& tmuxKeyName) { tmux({"send-keys", "-t", "orb", tmuxKeyName}); }
 
+void TerminalSession::pressKeys(const std::vector<std::string>& tmuxKeyNames) {
+    std::vector<std::string> arguments = {"send-keys", "-t", "orb"};
+    arguments.insert(arguments.end(), tmuxKeyNames.begin(), tmuxKeyNames.end());
+    tmux(arguments);
+}
+
 std::string TerminalSession::screen() {
     std::string text;
     tmux({"capture-pane", "-p", "-t", "orb"}, &text);
+    return text;
+}
+
+std::string TerminalSession::history() {
+    std::string text;
+    tmux({"capture-pane", "-p", "-S", "-", "-t", "orb"}, &text);
     return text;
 }
 
@@ -166,6 +179,18 @@ bool TerminalSession::waitForTypedAhead(std::size_t count, int timeoutMs) {
     });
     ::close(fd);
     return arrived;
+}
+
+bool TerminalSession::waitForLineMode(int timeoutMs) {
+    const int fd = ::open(paneTty().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool lineMode = waitUntil(timeoutMs, [&] {
+        termios modes{};
+        return ::tcgetattr(fd, &modes) == 0 && (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0 &&
+               (modes.c_iflag & ICRNL) != 0;
+    });
+    ::close(fd);
+    return lineMode;
 }
 
 void TerminalSession::resize(int columns, int rows) {

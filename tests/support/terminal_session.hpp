@@ -55,9 +55,14 @@ public:
     void type(std::string_view text);                // literal characters, UTF-8
     void pressEnter();
     void pressKey(const std::string& tmuxKeyName);  // "C-c", "Escape", "BSpace", "Up", "Tab", ...
+    // Several keys in one write to the terminal, as a fast typist's burst.
+    void pressKeys(const std::vector<std::string>& tmuxKeyNames);
 
     // The visible rows of the terminal, one "\n" after each, trailing blanks cut.
     std::string screen();
+    // The rows scrolled off the top (up to 2000), then the visible ones, as
+    // screen gives them.
+    std::string history();
     // One row, 1-based, trailing blanks cut.
     std::string screenRow(int row);
     // Until the text is on the screen; trailing blanks of the text are not
@@ -79,6 +84,11 @@ public:
     // Until at least count typed bytes wait in the terminal, not yet read by
     // the program (which is busy computing).
     bool waitForTypedAhead(std::size_t count, int timeoutMs = 5000);
+
+    // Until the terminal is in line mode again (canonical, with echo), as a
+    // `stty sane` typed at a shell leaves it: keys typed before that are read
+    // in the modes they came in.
+    bool waitForLineMode(int timeoutMs = 5000);
 
     void resize(int columns, int rows);
     void signal(int signo);  // to the program itself, not the wrapper shell

@@ -29,6 +29,10 @@ std::optional<unsigned char> TerminalKeyDecoder::feed(unsigned char byte) {
             return ground(byte);
         case State::afterEscape:
             if (byte == keys::escape) return keys::escape;  // the first one was the key; hold the new one
+            if (byte < 0x20) {
+                state_ = State::ground;
+                return byte;
+            }
             state_ = byte == '[' ? State::controlSequence : byte == 'O' ? State::singleShift : State::ground;
             return std::nullopt;  // ESC + any other byte: an Alt combination, not a character
         case State::controlSequence:
@@ -46,6 +50,7 @@ std::optional<unsigned char> TerminalKeyDecoder::feed(unsigned char byte) {
         case State::controlSequenceBracket:
         case State::singleShift:
             state_ = State::ground;
+            if (byte < 0x20) return byte;
             return std::nullopt;
         case State::utf8:
             if ((byte & 0xC0) != 0x80) {

@@ -1,7 +1,10 @@
 // Bytes typed at a terminal in raw mode to key codes: UTF-8 characters with a
 // Windows-1252 code become that code (others are dropped), the Backspace key's
 // DEL becomes backspace 8, and the escape sequences of arrows, function and
-// editing keys are swallowed whole. Pure logic; the console feeds the bytes.
+// editing keys are swallowed whole. A control byte right after an Escape is
+// that control key (Ctrl+C a break), not an Alt combination: no sequence goes
+// on with one, and Escape then Ctrl+C typed quickly must still break at once.
+// Pure logic; the console feeds the bytes.
 #pragma once
 
 #include <cstddef>

@@ -149,10 +149,15 @@ void VtRenderer::drawChanges(const Screen& screen, std::string& out) {
 std::string VtRenderer::cursorBelowContent(const Screen& screen) const {
     // The cursor's row counts as used when something stands before the cursor.
     int lastUsed = screen.cursorRow() - view_.top + (screen.cursorColumn() > view_.left ? 1 : 0);
+    const auto inView = [&](const Screen::Row& row, auto used) {
+        return std::any_of(row.begin() + view_.left - 1, row.begin() + view_.left - 1 + view_.columns, used);
+    };
     for (int t = view_.rows; t > lastUsed; --t) {
-        const Screen::Row& row = screen.row(view_.top + t - 1);
-        if (std::any_of(row.begin() + view_.left - 1, row.begin() + view_.left - 1 + view_.columns,
-                        [](unsigned char code) { return code != keys::blank; })) {
+        // A row of the message box counts too: whatever comes below must not
+        // be written through the box.
+        const int row = view_.top + t - 1;
+        if (inView(screen.row(row), [](unsigned char code) { return code != keys::blank; }) ||
+            inView(shown_[row - 1], [](unsigned char code) { return code == unknownCell; })) {
             lastUsed = t;
             break;
         }

@@ -31,8 +31,9 @@ public:
     // yet, the size changed or the cursor left the part in view).
     std::string update(const Screen& screen);
 
-    // The cursor to column 1 of the row below the screen's content, scrolling
-    // the terminal by a line when that row is past its bottom.
+    // The cursor to column 1 of the row below the screen's content and the
+    // message box, if drawn, scrolling the terminal by a line when that row
+    // is past its bottom.
     std::string cursorBelowContent(const Screen& screen) const;
 
     // A framed box with the message and an OK across the middle of the view.

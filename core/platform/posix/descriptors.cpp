@@ -42,14 +42,38 @@ WaitResult waitForInput(int fd, int timeoutMs) noexcept {
     }
 }
 
-std::size_t readSome(int fd, unsigned char* buffer, std::size_t size) noexcept {
+namespace {
+
+// Until the descriptor is ready for the events (true), or a request to end
+// came (false). A view change wakes the wait too; its flag stays for the
+// console, which takes it after this call.
+bool waitUnlessEnding(int fd, short events) noexcept {
+    for (;;) {
+        if (endRequest() != 0) return false;
+        const int wakeFd = wakeDescriptor();
+        pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+        const int ready = ::poll(fds, wakeFd >= 0 ? 2 : 1, -1);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return true;  // let the next call report the failure
+        }
+        if (fds[1].revents != 0) drainWakeDescriptor();
+        if (fds[0].revents != 0) return true;
+    }
+}
+
+}  // namespace
+
+std::optional<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size) noexcept {
     for (;;) {
         const ssize_t count = ::read(fd, buffer, size);
         if (count >= 0) return static_cast<std::size_t>(count);
-        if (errno == EINTR) continue;
+        if (errno == EINTR) {
+            if (endRequest() != 0) return std::nullopt;
+            continue;
+        }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd input{fd, POLLIN, 0};
-            ::poll(&input, 1, -1);
+            if (!waitUnlessEnding(fd, POLLIN)) return std::nullopt;
             continue;
         }
         return 0;
@@ -67,9 +91,9 @@ bool writeAll(int fd, std::string_view bytes) noexcept {
         // by a full pipe or a stopped terminal) instead of waiting for ever.
         if (count < 0 && errno == EINTR && endRequest() == 0) continue;
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd output{fd, POLLOUT, 0};
-            ::poll(&output, 1, -1);
-            continue;
+            // Non-blocking (the reader made the shared end so): the wait
+            // looks at the requests to end as a blocked write does.
+            if (waitUnlessEnding(fd, POLLOUT)) continue;
         }
         return false;
     }

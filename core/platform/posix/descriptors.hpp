@@ -22,11 +22,15 @@ enum class WaitResult { inputReady, woken, timedOut };
 WaitResult waitForInput(int fd, int timeoutMs) noexcept;
 
 // What read(2) gives: a count, 0 at the end of the input; EINTR is retried and
-// any other error counts as the end.
-std::size_t readSome(int fd, unsigned char* buffer, std::size_t size) noexcept;
+// any other error counts as the end. On a non-blocking descriptor with
+// nothing to read (somebody else took the bytes) it waits as a blocking read
+// would; empty when a request to end comes meanwhile.
+std::optional<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t size) noexcept;
 
-// Every byte, through partial writes and EINTR; false when the output is gone
-// (or blocked when a request to end comes).
+// Every byte, through partial writes and EINTR; false when the output is gone,
+// or when it holds the write (a full pipe, a terminal nobody reads, blocking
+// or not) and a request to end comes: the run must end at once, not when the
+// reader wakes up.
 bool writeAll(int fd, std::string_view bytes) noexcept;
 
 std::optional<TerminalSize> terminalSizeOf(int fd) noexcept;

@@ -58,6 +58,8 @@ std::atomic<int> outputTerminalFd{-1};
 std::atomic<bool> handedBack{false};
 std::atomic<unsigned> continues{0};
 std::atomic<bool> repaintIsOwed{false};
+// A stop to wait for the foreground did nothing: no shell watches the group.
+std::atomic<bool> stopDidNothing{false};
 
 unsigned char keptInput[4096];
 std::atomic<std::size_t> keptLength{0};
@@ -67,13 +69,18 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
               "read from signal handlers");
 
 // The process may use the terminal: its group is the terminal's foreground,
-// or the terminal is not the controlling terminal of any job-control shell.
-bool ownsTerminal() noexcept {
-    const int fd = jobTerminalFd.load();
+// or the terminal is not its controlling terminal (no job control there).
+bool inForegroundOf(int fd) noexcept {
     if (fd < 0) return true;
     const pid_t foreground = ::tcgetpgrp(fd);
     return foreground < 0 || foreground == ::getpgrp();
 }
+
+bool ownsTerminal() noexcept { return inForegroundOf(jobTerminalFd.load()) && inForegroundOf(outputTerminalFd.load()); }
+
+// A request to end came before the continue or with it: its handler may not
+// have run yet (SIGCONT's handler holds the ending signals), but it is pending.
+bool endIsAsked() noexcept { return endRequest() != 0 || endSignalPending(); }
 
 // Cursor below the screen, attributes, cursor shape, title; once the run
 // has continued, until it has drawn its screen again, nobody knows where the
@@ -143,7 +150,7 @@ void onStopSignal(int signo) {
     // to a process group that no shell watches over (an orphaned one).
     if (continues.load() == before) {
         repaintIsOwed = true;
-        takeTerminalBack();
+        if (!endIsAsked()) takeTerminalBack();
         noteViewChange();
     }
 }
@@ -154,7 +161,10 @@ void onContinue(int) {
     // Whatever the terminal showed while the process was stopped, it shows
     // something else now.
     repaintIsOwed = true;
-    if (ownsTerminal()) {
+    if (endIsAsked()) {
+        // Asked to end while stopped: the run ends with the terminal as the
+        // shell has it, and touches nothing of it.
+    } else if (ownsTerminal()) {
         takeTerminalBack();
     } else if (!handedBack.load()) {
         // Stopped by SIGSTOP, which no handler sees, and continued in the
@@ -197,7 +207,11 @@ void installJobControlHandlers(int terminalFd, UndoStack& undo) noexcept {
     // Without SA_RESTART: a call the stop broke off fails with EINTR and its
     // loop tries it again, now in the foreground (or it stops again).
     for (const int signo : {SIGTSTP, SIGTTIN, SIGTTOU}) dispositions.handleIfDefault(signo, onStopSignal, 0, &stops);
-    dispositions.handleIfDefault(SIGCONT, onContinue, SA_RESTART, &stops);
+    // The ending signals wait while SIGCONT's handler runs, so it sees them
+    // pending whichever of them the kernel delivers first.
+    sigset_t stopsAndEnds = stops;
+    addEndSignals(&stopsAndEnds);
+    dispositions.handleIfDefault(SIGCONT, onContinue, SA_RESTART, &stopsAndEnds);
     undo.push([dispositions] { dispositions.restore(); });
 }
 
@@ -215,22 +229,47 @@ void setRestoreEscapes(std::string_view cursorMove, std::string_view modes) noex
 
 void setResumeEscapes(std::string_view escapes) noexcept { resumeEscapes.set(escapes); }
 
-bool terminalHandedBack() noexcept { return handedBack.load(); }
+TerminalTurnHeld::TerminalTurnHeld() noexcept {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signo : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigaddset(&stops, signo);
+    ::sigprocmask(SIG_BLOCK, &stops, &previous_);
+}
 
-bool repaintOwed() noexcept { return repaintIsOwed.load(); }
+TerminalTurnHeld::~TerminalTurnHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
 
-void repaintStarts() noexcept { repaintIsOwed = false; }
-
-void waitForTheTerminal() noexcept {
-    if (!handedBack.load()) return;
-    if (ownsTerminal()) {
-        const StopsHeld held;
-        takeTerminalBack();
-        noteViewChange();
-        return;
+TerminalTurn TerminalTurnHeld::turn(bool ending) noexcept {
+    const bool owns = ownsTerminal();
+    const bool afterAStop = handedBack.load() || repaintIsOwed.load();
+    if (ending || endRequest() != 0) {
+        // The last screen goes only where the run's own screen still is.
+        return owns && !afterAStop ? TerminalTurn::draw : TerminalTurn::nothing;
     }
-    // To the whole process group, as the terminal driver sends it.
+    if (!owns) return stopDidNothing.load() ? TerminalTurn::never : TerminalTurn::stop;
+    if (handedBack.load()) {
+        // In the foreground with the terminal handed back, and no handler
+        // took it again (a stop that did nothing, a continue it did not see).
+        takeTerminalBack();
+        repaintIsOwed = true;
+        if (handedBack.load()) return TerminalTurn::nothing;
+    }
+    return repaintIsOwed.load() ? TerminalTurn::repaint : TerminalTurn::draw;
+}
+
+void TerminalTurnHeld::repaintDone() noexcept { repaintIsOwed = false; }
+
+bool TerminalTurnHeld::terminalInRunModes() const noexcept { return !handedBack.load(); }
+
+bool TerminalTurnHeld::endsWhereTheShellLeftIt() const noexcept { return handedBack.load() || repaintIsOwed.load(); }
+
+bool stopUntilForeground() noexcept {
+    const unsigned before = continues.load();
+    // To the whole process group, as the terminal driver sends it; the stop
+    // handler hands the terminal back first and runs before kill returns.
     ::kill(0, SIGTTOU);
+    if (continues.load() != before || ownsTerminal()) return true;
+    stopDidNothing = true;
+    return false;
 }
 
 bool keptInputWaiting() noexcept { return keptLength.load() > 0; }

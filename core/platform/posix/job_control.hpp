@@ -5,8 +5,9 @@
 // continues in the foreground, it is taken again (raw mode, title, hidden
 // cursor) and the console is told to draw everything again, since nobody
 // knows what the terminal shows after a stop. A process continued in the
-// background leaves the terminal alone until it is brought to the
-// foreground, also after SIGSTOP, which it cannot see coming.
+// background, or asked to end while it was stopped, leaves the terminal
+// alone; in the background until it is brought to the foreground, also after
+// SIGSTOP, which it cannot see coming.
 //
 // The handlers do this themselves, with async-signal-safe calls only, over
 // state prepared in normal code, so the terminal is handed back at once,
@@ -30,29 +31,57 @@ namespace orb::posix {
 void installJobControlHandlers(int terminalFd, UndoStack& undo) noexcept;
 
 // The output terminal and what is sent to it: the escapes that put it back
-// (the cursor moved below the screen, then attributes, cursor shape, title)
-// and those that take it again after a stop (title, hidden cursor). Prepared
-// in normal code, sent by the handlers; the cursor is not moved while a
-// repaint is owed.
+// (the cursor moved below the lowest row drawn, then attributes, cursor
+// shape, title) and those that take it again after a stop (title, hidden
+// cursor). Prepared in normal code, sent by the handlers; the cursor is not
+// moved while a repaint is owed.
 void setOutputTerminal(int fd) noexcept;
 void setRestoreEscapes(std::string_view cursorMove, std::string_view modes) noexcept;
 void setResumeEscapes(std::string_view escapes) noexcept;
 
-// True from the moment the terminal was handed back until it is taken again:
-// the terminal is as the user had it, and nothing of the run may be drawn on it.
-bool terminalHandedBack() noexcept;
+// What the output may do with the terminal now. The order of stops,
+// continues, requests to end and repaints is decided here and nowhere else.
+enum class TerminalTurn {
+    draw,     // in the foreground, showing what the run drew last: changes may go
+    repaint,  // continued after a stop: only a whole repaint may go
+    nothing,  // the terminal is the user's (a run ending after a stop, before
+              // its repaint, or from the background): nothing is drawn
+    stop,     // in the background: stop (stopUntilForeground) until brought back
+    never,    // in the background, and a stop did nothing (an orphaned process
+              // group: no shell can bring it back): nothing may ever be drawn
+};
 
-// True from the moment the process continued after a stop (SIGCONT) until
-// the output starts to draw its whole screen again: until then nobody knows
-// what the terminal shows, and a run that ends moves nothing on it.
-bool repaintOwed() noexcept;
-void repaintStarts() noexcept;
+// While one lives, no stop or continue can come between the turn it gives and
+// the write that turn allows: their signals wait until it goes. A write to a
+// terminal that nobody reads holds them as long as it lasts; a request to end
+// is never held.
+class TerminalTurnHeld {
+public:
+    TerminalTurnHeld() noexcept;
+    ~TerminalTurnHeld();
+    TerminalTurnHeld(const TerminalTurnHeld&) = delete;
+    TerminalTurnHeld& operator=(const TerminalTurnHeld&) = delete;
 
-// For a run that would draw while its terminal is handed back: in the
-// background, the process stops as the terminal driver stops a background
-// job that writes (SIGTTOU) until it is brought to the foreground; in the
-// foreground the terminal is taken again at once.
-void waitForTheTerminal() noexcept;
+    // ending: the last writes of a run (a background run ends without them).
+    // A turn of repaint takes the terminal back first when it was handed back.
+    TerminalTurn turn(bool ending) noexcept;
+    // The whole screen went out: what the terminal shows is known again.
+    void repaintDone() noexcept;
+    // The terminal is in the run's modes (raw, cursor hidden): the escapes
+    // that put it back may go, also when nothing may be drawn.
+    bool terminalInRunModes() const noexcept;
+    // The run ends with the terminal as the shell left it, cursor included.
+    bool endsWhereTheShellLeftIt() const noexcept;
+
+private:
+    sigset_t previous_{};
+};
+
+// Stops the process as the terminal driver stops a background job that
+// writes (SIGTTOU to its process group), until it is continued. False when
+// nothing stopped it (an orphaned process group), and from then on the turn
+// outside the foreground is never. Called without the stops held.
+bool stopUntilForeground() noexcept;
 
 // The keys that were waiting on the terminal when it was handed back, so the
 // shell does not read them; the program takes them first.

@@ -17,6 +17,8 @@ std::atomic<int> endSignal{0};
 std::atomic<bool> viewChanged{false};
 std::atomic<int> wakeReadFd{-1};
 std::atomic<int> wakeWriteFd{-1};
+// The ending signals given the handler, set before the handlers are installed.
+sigset_t handledEndSignals;
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "read from signal handlers");
 
@@ -95,8 +97,16 @@ void openWakePipe() noexcept {
 void installSignalHandlers(UndoStack& undo) noexcept {
     openWakePipe();
     SignalDispositions dispositions;
+    // Stops and continues wait while the flag is set, so that the continue's
+    // handler, run after it, sees the request to end.
+    sigset_t jobControl;
+    sigemptyset(&jobControl);
+    for (const int signo : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}) sigaddset(&jobControl, signo);
+    sigemptyset(&handledEndSignals);
     // Without SA_RESTART: a request to end breaks off a write that cannot go on.
-    for (const int signo : endSignals()) dispositions.handleIfDefault(signo, onEndSignal, 0);
+    for (const int signo : endSignals()) {
+        if (dispositions.handleIfDefault(signo, onEndSignal, 0, &jobControl)) sigaddset(&handledEndSignals, signo);
+    }
     dispositions.handleIfDefault(SIGWINCH, onResize, SA_RESTART);
     undo.push([dispositions] { dispositions.restore(); });
     // For the whole process, the closing note after the undo steps included.
@@ -127,6 +137,21 @@ void noteViewChange() noexcept {
 }
 
 bool signalPending() noexcept { return endSignal.load() != 0 || viewChanged.load(); }
+
+bool endSignalPending() noexcept {
+    sigset_t pending;
+    if (::sigpending(&pending) != 0) return false;
+    for (int signo = 1; signo < NSIG; ++signo) {
+        if (sigismember(&handledEndSignals, signo) == 1 && sigismember(&pending, signo) == 1) return true;
+    }
+    return false;
+}
+
+void addEndSignals(sigset_t* set) noexcept {
+    for (int signo = 1; signo < NSIG; ++signo) {
+        if (sigismember(&handledEndSignals, signo) == 1) sigaddset(set, signo);
+    }
+}
 
 int wakeDescriptor() noexcept { return wakeReadFd.load(); }
 

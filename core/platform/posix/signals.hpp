@@ -40,6 +40,11 @@ bool takeViewChange() noexcept;
 void noteViewChange() noexcept;
 // Whether a signal is waiting to be acted on.
 bool signalPending() noexcept;
+// Async-signal-safe: whether one of the signals that end the run (those given
+// its handler) is pending, held by the caller's mask.
+bool endSignalPending() noexcept;
+// Adds the signals that end the run to the set (for a handler's mask).
+void addEndSignals(sigset_t* set) noexcept;
 
 // The read end of the pipe the handlers write to (-1 when there is none), and
 // emptying it once the console has looked at the flags. Its descriptors are

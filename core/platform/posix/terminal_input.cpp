@@ -64,7 +64,9 @@ void TerminalInput::readBytes() {
         count = takeKeptInput(bytes, sizeof bytes);
         if (count == 0) {
             if (waitForInput(fd_, 0) != WaitResult::inputReady) return;
-            count = readSome(fd_, bytes, sizeof bytes);
+            const std::optional<std::size_t> read = readSome(fd_, bytes, sizeof bytes);
+            if (!read) return;  // a request to end came: the wait takes it
+            count = *read;
             if (count == 0) {
                 // The terminal went away (a hang-up without the signal, a closed pty).
                 decoded_.push_back({ConsoleEvent::Kind::endRequested});

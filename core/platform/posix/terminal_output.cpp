@@ -33,6 +33,7 @@ bool closingNoteOnANewLine = false;
 std::string_view closingNoteLead() noexcept { return closingNoteOnANewLine ? "\n" : ""; }
 
 void TerminalOutput::open(const Screen& screen, UndoStack& undo) {
+    screen_ = &screen;
     renderer_.setSize(terminalSizeOf(fd_).value_or(TerminalSize{}));
     const std::string taken = std::string(saveTitle) + titleEscape(platform::executablePath()) + std::string(hideCursor);
     setOutputTerminal(fd_);
@@ -54,15 +55,7 @@ bool TerminalOutput::show(const Screen& screen, bool cursorShown) {
     }
     // While the error box is up the screen does not change, and an update
     // would draw the cells under the box again.
-    if (!boxMessage_) {
-        // After a stop, what is drawn is the whole screen, not what changed.
-        if (repaintOwed()) {
-            repaintStarts();
-            renderer_.setSize(terminalSizeOf(fd_).value_or(renderer_.size()));
-        }
-        pending_ += renderer_.update(screen);
-        setRestoreEscapes(renderer_.cursorBelowContent(screen), restoreTerminal);
-    }
+    if (!boxMessage_) pending_ += renderer_.update(screen);
     if (cursorShown && !cursorShown_ && !boxMessage_) {
         pending_ += showUnderlineCursor;
         cursorShown_ = true;
@@ -70,14 +63,10 @@ bool TerminalOutput::show(const Screen& screen, bool cursorShown) {
     return flush();
 }
 
-bool TerminalOutput::redraw(const Screen& screen) {
-    // A new size makes the next update a repaint of everything: after a
-    // resize, or a stop, what the terminal shows is not known.
-    repaintStarts();
-    renderer_.setSize(terminalSizeOf(fd_).value_or(renderer_.size()));
-    pending_ += renderer_.update(screen);
-    if (boxMessage_) pending_ += renderer_.messageBox(*boxMessage_);
-    pending_ += cursorShown_ ? showUnderlineCursor : hideCursor;
+bool TerminalOutput::redraw(const Screen&) {
+    // After a resize what the terminal shows is not known: everything again.
+    pending_.clear();
+    repaintNext_ = true;
     return flush();
 }
 
@@ -90,43 +79,85 @@ void TerminalOutput::hideErrorBox(const Screen&) { boxMessage_.reset(); }
 
 void TerminalOutput::close(const Screen& screen) {
     closing_ = true;
-    if (terminalHandedBack() || repaintOwed()) {
-        // Stopped and not drawn again since: the terminal shows the shell's
-        // lines, and the cursor stays where the shell left it, wherever that
-        // is in its line.
-        if (sameTerminal(STDERR_FILENO, fd_)) closingNoteOnANewLine = true;
-    } else {
-        pending_ += renderer_.update(screen);
-        pending_ += renderer_.cursorBelowContent(screen);
-    }
+    pending_ += renderer_.update(screen);
+    pending_ += renderer_.cursorBelowContent(screen);
     flush();
 }
 
 void TerminalOutput::restore() {
-    pending_ += restoreTerminal;
-    flush();
-    setRestoreEscapes("", "");
-    setResumeEscapes("");
+    {
+        const TerminalTurnHeld held;
+        // The escapes go also when nothing may be drawn any more (an end after
+        // a continue, before the repaint): they move no cursor.
+        if (held.terminalInRunModes() && drewOnce_ && !gone_ && !writeAll(fd_, restoreTerminal)) gone_ = true;
+        setRestoreEscapes("", "");
+        setResumeEscapes("");
+    }
+    pending_.clear();
+}
+
+std::string TerminalOutput::repaint() {
+    renderer_.setSize(terminalSizeOf(fd_).value_or(renderer_.size()));
+    std::string text = renderer_.update(*screen_);
+    if (boxMessage_) text += renderer_.messageBox(*boxMessage_);
+    text += cursorShown_ ? showUnderlineCursor : hideCursor;
+    return text;
 }
 
 bool TerminalOutput::flush() {
-    // While the process is stopped or in the background, the terminal is the
-    // user's: a run that goes on waits for it; a run that ends leaves it as
-    // it was handed back.
-    if (terminalHandedBack() && !closing_) waitForTheTerminal();
-    if (terminalHandedBack()) {
+    if (gone_) {
         pending_.clear();
+        return false;
+    }
+    for (;;) {
+        std::optional<TerminalTurnHeld> held(std::in_place);
+        const TerminalTurn turn = held->turn(closing_);
+        if (closing_ && held->endsWhereTheShellLeftIt() && sameTerminal(STDERR_FILENO, fd_)) {
+            // Stopped and not drawn again since: the terminal shows the
+            // shell's lines, and the cursor stays where the shell left it,
+            // wherever that is in its line.
+            closingNoteOnANewLine = true;
+        }
+        switch (turn) {
+            case TerminalTurn::stop:
+                held.reset();
+                if (stopUntilForeground()) continue;
+                [[fallthrough]];
+            case TerminalTurn::never:
+                // Nothing of the run may ever reach this terminal: as a
+                // terminal gone, the run ends.
+                pending_.clear();
+                gone_ = true;
+                return false;
+            case TerminalTurn::nothing:
+                pending_.clear();
+                return !gone_;
+            case TerminalTurn::repaint:
+                pending_ = repaint();
+                break;
+            case TerminalTurn::draw:
+                if (repaintNext_) pending_ = repaint();
+                break;
+        }
+        // Written with the stops held: none comes between the turn and the
+        // write, so the screen never goes out half drawn over a shell's lines.
+        if (!pending_.empty()) {
+            if (writeAll(fd_, pending_)) {
+                drewOnce_ = true;
+            } else {
+                gone_ = true;
+            }
+        }
+        pending_.clear();
+        if (!gone_ && (turn == TerminalTurn::repaint || repaintNext_)) {
+            held->repaintDone();
+            repaintNext_ = false;
+        }
+        // A stop from now on hands the cursor back below the lowest row
+        // drawn, the error box included.
+        if (!gone_) setRestoreEscapes(renderer_.cursorBelowContent(*screen_), restoreTerminal);
         return !gone_;
     }
-    if (!gone_ && !pending_.empty()) {
-        // The last writes may come from the background (a stopped job asked
-        // to end): they are not stopped for it.
-        std::optional<BackgroundStopsHeld> held;
-        if (closing_) held.emplace();
-        if (!writeAll(fd_, pending_)) gone_ = true;
-    }
-    pending_.clear();
-    return !gone_;
 }
 
 }  // namespace orb::posix

@@ -27,14 +27,22 @@ public:
     void close(const Screen& screen) override;
 
 private:
+    // What is pending goes out if the terminal's turn allows it (a whole
+    // repaint instead after a stop); false when nothing of the run can reach
+    // the terminal any more.
     bool flush();
     void restore();
+    // The whole screen, the box over it if up, the cursor as it should be.
+    std::string repaint();
 
     int fd_;
+    const Screen* screen_ = nullptr;
     VtRenderer renderer_;
     std::string pending_;
     std::optional<std::string> boxMessage_;
     bool cursorShown_ = false;
+    bool repaintNext_ = false;  // a new size: the next write is a whole repaint
+    bool drewOnce_ = false;     // the terminal was taken: the escapes that put it back are owed
     bool closing_ = false;  // the run ends: the last writes
     bool gone_ = false;  // a write failed: nobody reads the terminal any more
 };
