@@ -1,4 +1,4 @@
-// The console: the only way the programs talk to the user. A 25 × 80 screen of
+// The console: the only way the programs talk to the user. An 80 × 25 screen of
 // Windows-1252 codes, line input with echo, single-key reads, and the ways a
 // run ends. Texts are Windows-1252 bytes ("\xE9" is é).
 #pragma once
