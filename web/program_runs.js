@@ -74,10 +74,10 @@ window.orbRuns = (() => {
 
   const exitCodeMeanings = {
     0: 'fin normale',
-    106: "la réponse n'est pas un nombre",
+    106: "la réponse n'est pas un nombre, ou dépasse la plus grande valeur",
     200: 'division par zéro',
     205: 'dépassement de capacité : un résultat trop grand',
-    207: "opération invalide : racine carrée d'un nombre négatif",
+    207: "opération invalide : racine carrée d'un nombre négatif, ou arc cosinus au-delà de ±1",
     255: 'programme interrompu',
   };
   function meaningOfExitCode(code) { return exitCodeMeanings[code] ?? 'erreur à l\'exécution'; }

@@ -332,7 +332,7 @@ describe('screen readers, in both presentations', () => {
       await assertEndStatus(page, 'ELEMVEC', 106);
       // Shown, not said: the message stays in view once the box has gone.
       assert.equal(await page.$eval('#status-line', (line) => line.textContent),
-                   `ELEMVEC terminé, code de sortie 106 (la réponse n'est pas un nombre) : ${message}`);
+                   `ELEMVEC terminé, code de sortie 106 (la réponse n'est pas un nombre, ou dépasse la plus grande valeur) : ${message}`);
       await close();
     });
   }
