@@ -30,10 +30,11 @@ const { values: args } = parseArgs({
     wasm: { type: 'string' },
     module: { type: 'string' },
     'first-screen': { type: 'string', multiple: true, default: [] },
+    'exit-codes': { type: 'string' },
     out: { type: 'string' },
   },
 });
-for (const required of ['template', 'wasm', 'module', 'out']) {
+for (const required of ['template', 'wasm', 'module', 'exit-codes', 'out']) {
   if (!args[required]) throw new Error(`build_page: --${required} is missing`);
 }
 
@@ -140,10 +141,36 @@ const firstScreensElement = `<script id="first-screens" type="application/json">
   inlined(JSON.stringify(firstScreens), 'first screens', 'script')}</script>`;
 const noscriptScreen = escapeHtml(Object.values(firstScreens)[0] ?? '');
 
+// The help's list of exit codes, from the shared rule that every manual page,
+// guide and LISEZMOI states (doc/rules/README.md says its syntax): each
+// ": CODE" entry with its text, keeping the passages meant for the page.
+function exitCodesFromRule(path) {
+  const pageTags = new Set(['web']);
+  const entries = [];
+  let kept = true;
+  for (const line of read(path).split('\n')) {
+    if (line.startsWith('%')) continue;
+    if (line.startsWith('?')) {
+      const tags = line.slice(1).trim().split(/\s+/);
+      kept = tags[0] === 'end' || tags.every((tag) => pageTags.has(tag));
+      continue;
+    }
+    if (!kept) continue;
+    if (line.startsWith(': ')) entries.push({ code: line.slice(2).trim(), text: [] });
+    else if (line.startsWith('  ') && entries.length > 0) entries.at(-1).text.push(line.trim());
+    else if (line.trim() !== '') throw new Error(`build_page: ${path}: unexpected line "${line}"`);
+  }
+  // French typography: no line break before : ; ? ! » or after «.
+  const french = (text) => text.replace(/ ([:;?!»])/g, '\u00a0$1').replace(/« /g, '«\u00a0');
+  const html = (text) => french(escapeHtml(text)).replace(/`([^`]*)`/g, '<code>$1</code>');
+  if (entries.length === 0) throw new Error(`build_page: ${path} has no exit code`);
+  return entries.map(({ code, text }) => `<dt>${escapeHtml(code)}</dt><dd>${html(text.join(' '))}</dd>`).join('\n');
+}
+
 let page = read(args.template);
 for (const [marker, text] of [['@STYLES@', styles], ['@FIRST_SCREENS@', firstScreensElement],
                               ['@NOSCRIPT_SCREEN@', noscriptScreen], ['@WASM@', wasmElement],
-                              ['@SCRIPTS@', scripts]]) {
+                              ['@SCRIPTS@', scripts], ['@EXIT_CODES@', exitCodesFromRule(args['exit-codes'])]]) {
   if (!page.includes(marker)) throw new Error(`build_page: the template has no ${marker}`);
   page = page.replace(marker, () => text);
 }
