@@ -81,6 +81,13 @@ export async function pressEnterUntilTheEnd(page) {
   assert.fail('the run did not end');
 }
 
+// A key pressed with Control held down (Ctrl+C, Ctrl+Insert).
+export async function pressWithControl(page, key) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Control');
+}
+
 export const linesOf = (text) => {
   const lines = text.split('\n');
   if (lines.at(-1) === '') lines.pop();
