@@ -113,6 +113,31 @@ describe('the run as text', () => {
     assert.ok(textSizes['zoom-400'] >= 4 * textSizes.desktop, JSON.stringify(textSizes));
   });
 
+  test('after GIBBSFIT, "Continuer avec VECELEM" is the next stop after "Relancer", and VECELEM keeps the keyboard', async () => {
+    const { page, close } = await openPage('?program=GIBBSFIT', { viewport: sizes['phone-portrait'], view: 'text' });
+    await typeLines(page, examples.GIBBSFIT);
+    await waitForTextControl(page, 'key');
+    await page.keyboard.press('Enter');
+    await waitForState(page, ['ended']);
+    assert.equal(await focusedName(page), 'rerun');
+    await page.keyboard.press('Tab');
+    assert.equal(await focusedName(page), 'continue');
+    assert.equal(await page.$eval('#continue', (button) => button.textContent), 'Continuer avec VECELEM');
+    await page.keyboard.press('Enter');
+    // VECELEM is typed its answers and waits for a key, on "Continuer".
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'VECELEM attend une touche',
+                               { timeout: 10000 });
+    await waitForTextControl(page, 'key');
+    assert.equal(await focusedName(page), 'key-continue');
+    await assertFocusedInView(page, 'VECELEM at its key wait');
+    assert.ok((await logText(page)).includes('      Mu= 1\n'), await logText(page));
+    await page.keyboard.press('Enter');
+    await waitForState(page, ['ended']);
+    await assertEndStatus(page, 'VECELEM', 0);
+    assert.equal(await focusedName(page), 'rerun');
+    await close();
+  });
+
   test('the field stays above a phone\'s on-screen keyboard (the visual viewport)', async () => {
     // The keyboard, as the browser tells it: a visual viewport that ends
     // above it. It opens once the first prompt is there.
