@@ -73,7 +73,7 @@
   }
 
   const runLog = new window.OrbRunLog(document.getElementById('run-log'));
-  const textView = new window.OrbTextView.TextView({
+  const textView = new window.OrbTextView({
     log: runLog,
     send: (keys) => { for (const key of keys) current?.typed(key); },
   });

@@ -168,16 +168,15 @@ window.OrbTextView = (() => {
       if (control && focusWasHere && !control.contains(document.activeElement)) this.focus();
     }
 
-    // The keyboard to what the run waits for; false when it waits for nothing.
-    // Until then, the wish is kept for the run's first read.
+    // The keyboard to what the run waits for. While it waits for nothing,
+    // the wish is kept for the run's first read.
     focus() {
       const target = { [this.form.id]: this.field, [this.keyWait.id]: this.continueButton,
                        [this.errorBlock.id]: this.okButton }[this.current?.id];
       this.focusWanted = !target && this.section.dataset.state === 'running';
-      if (!target) return false;
+      if (!target) return;
       target.focus({ preventScroll: true });
       this.keepInView();
-      return true;
     }
 
     hasFocus() {
@@ -228,5 +227,5 @@ window.OrbTextView = (() => {
     }
   }
 
-  return { TextView, keptAnswer };
+  return TextView;
 })();

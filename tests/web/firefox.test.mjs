@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { pageUrl, runState, screenRows, waitForState } from './browser.mjs';
 import {
-  assertEndStatus, goldenCase, goldenScreen, linesOf, logText, pressEnterUntilTheEnd, typeLines,
+  assertEndStatus, goldenCase, goldenScreen, linesOf, logText, pressEnterUntilTheEnd, pressWithControl, typeLines,
 } from './page_session.mjs';
 
 const puppeteer = createRequire(join(resolve(process.env.ORB_NODE_MODULES), 'page-tests.cjs'))('puppeteer-core');
@@ -93,18 +93,14 @@ describe('Firefox ESR', { skip: firefox ? false : 'no Firefox on PATH' }, () => 
     await waitForControl(page, 'key-wait');
     // The log's text selected: Ctrl+C copies, the key wait stays.
     await page.evaluate(() => getSelection().selectAllChildren(document.getElementById('run-log')));
-    await page.keyboard.down('Control');
-    await page.keyboard.press('c');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'c');
     await new Promise((done) => setTimeout(done, 100));
     assert.equal(await runState(page), 'waiting');
     await page.keyboard.press('x');
     await page.waitForFunction(() => document.getElementById('run-log').textContent.includes('FERMER'));
     await waitForControl(page, 'key-wait');
     await page.evaluate(() => getSelection().removeAllRanges());
-    await page.keyboard.down('Control');
-    await page.keyboard.press('c');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'c');
     await waitForState(page, ['ended']);
     await assertEndStatus(page, 'ELEMVEC', 255);
     assert.ok((await logText(page)).includes('   Demi grand-axe en KM >>>>>   a= 6678.137\n'));

@@ -15,7 +15,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, pageUrl, screenRows, waitForState } from './browser.mjs';
+import { launchBrowser, screenRows, waitForState } from './browser.mjs';
+import { openPage as openSession } from './page_session.mjs';
 
 const screenshotDir = process.env.ORB_SCREENSHOTS;
 const downloads = mkdtempSync(join(tmpdir(), 'orb-picture-downloads-'));
@@ -31,26 +32,9 @@ after(async () => {
   rmSync(downloads, { recursive: true, force: true });
 });
 
-async function openPage(query, { viewport = { width: 1100, height: 900 }, scheme = 'light' } = {}) {
-  const page = await context.newPage();
-  const problems = [];
-  const requests = [];
-  page.on('console', (message) => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('request', (request) => requests.push(request.url()));
-  await page.setOfflineMode(true);
-  await page.setViewport(viewport);
-  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
-  await page.goto(pageUrl(query), { waitUntil: 'load' });
-  return {
-    page,
-    async close() {
-      await page.close();
-      assert.deepEqual(problems, []);
-      assert.deepEqual(requests.filter((url) => !url.startsWith('blob:')), [pageUrl(query)]);
-    },
-  };
-}
+// A page of the context that saves downloads, offline and watched as every
+// page test's is (page_session.mjs).
+const openPage = (query, options) => openSession(context, query, options);
 
 async function typeLines(page, lines) {
   for (const line of lines) {

@@ -22,7 +22,8 @@ import { fileURLToPath } from 'node:url';
 import { launchBrowser, pageUrl, rowsOnceEqual, runState, screenRows, statusText, waitForState } from './browser.mjs';
 import {
   accessibleText, assertEndStatus, assertNoSeriousViolations, collapsed, focusedName, goldenCases, goldenScreen,
-  linesOf, logAccessibleText, logText, openPage as openPageIn, pressEnterUntilTheEnd, saveScreenshot, screenshotDir, typeLines,
+  linesOf, logAccessibleText, logText, openPage as openPageIn, pressEnterUntilTheEnd, pressWithControl, saveScreenshot,
+  screenshotDir, typeLines,
 } from './page_session.mjs';
 
 const testsDir = join(dirname(fileURLToPath(import.meta.url)), '..');
@@ -151,9 +152,7 @@ describe('the page', () => {
     await page.keyboard.type('0.5');  // an answer begun
     await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('e = 0.5'));
     const before = await screenRows(page);
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyC');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'KeyC');
     await waitForState(page, ['ended']);
     assert.equal(await page.title(), '(Inactive ELEMVEC)');
     await assertEndStatus(page, 'ELEMVEC', 255);

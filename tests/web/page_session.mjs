@@ -12,9 +12,10 @@ const testsDir = join(dirname(fileURLToPath(import.meta.url)), '..');
 export const screenshotDir = process.env.ORB_SCREENSHOTS;
 
 // A new page, offline, that records what must not happen: requests other
-// than the page, console errors, page errors. The presentation is the one
-// asked for ('screen' or 'text') as if the user had chosen it, or else the
-// page's own choice for the window (nothing remembered).
+// than the page, console errors, page errors, in the browser or browser
+// context given. The presentation is the one asked for ('screen' or 'text')
+// as if the user had chosen it, or else the page's own choice for the window
+// (nothing remembered).
 export async function openPage(browser, query = '', { viewport = { width: 1100, height: 900 }, scheme = 'light',
                                                       beforeLoad = null, view = null } = {}) {
   const page = await browser.newPage();
@@ -39,7 +40,8 @@ export async function openPage(browser, query = '', { viewport = { width: 1100, 
     async close() {
       await page.close();
       assert.deepEqual(problems, []);
-      assert.deepEqual(requests, [pageUrl(query)]);
+      // A blob: address is the page's own data (a saved file), not a request.
+      assert.deepEqual(requests.filter((url) => !url.startsWith('blob:')), [pageUrl(query)]);
     },
   };
 }
@@ -77,6 +79,13 @@ export async function pressEnterUntilTheEnd(page) {
     await page.keyboard.press('Enter');
   }
   assert.fail('the run did not end');
+}
+
+// A key pressed with Control held down (Ctrl+C, Ctrl+Insert).
+export async function pressWithControl(page, key) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Control');
 }
 
 export const linesOf = (text) => {

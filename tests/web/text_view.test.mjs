@@ -14,7 +14,7 @@ import { after, before, describe, test } from 'node:test';
 import { launchBrowser, pageUrl, runState, screenRows, statusText, waitForState } from './browser.mjs';
 import {
   assertEndStatus, assertNoSeriousViolations, focusedName, linesOf, logText, openPage as openPageIn,
-  saveScreenshot, typeLines,
+  pressWithControl, saveScreenshot, typeLines,
 } from './page_session.mjs';
 
 let browser;
@@ -111,6 +111,31 @@ describe('the run as text', () => {
     }
     assert.ok(textSizes['zoom-200'] >= 2 * textSizes.desktop, JSON.stringify(textSizes));
     assert.ok(textSizes['zoom-400'] >= 4 * textSizes.desktop, JSON.stringify(textSizes));
+  });
+
+  test('after GIBBSFIT, "Continuer avec VECELEM" is the next stop after "Relancer", and VECELEM keeps the keyboard', async () => {
+    const { page, close } = await openPage('?program=GIBBSFIT', { viewport: sizes['phone-portrait'], view: 'text' });
+    await typeLines(page, examples.GIBBSFIT);
+    await waitForTextControl(page, 'key');
+    await page.keyboard.press('Enter');
+    await waitForState(page, ['ended']);
+    assert.equal(await focusedName(page), 'rerun');
+    await page.keyboard.press('Tab');
+    assert.equal(await focusedName(page), 'continue');
+    assert.equal(await page.$eval('#continue', (button) => button.textContent), 'Continuer avec VECELEM');
+    await page.keyboard.press('Enter');
+    // VECELEM is typed its answers and waits for a key, on "Continuer".
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'VECELEM attend une touche',
+                               { timeout: 10000 });
+    await waitForTextControl(page, 'key');
+    assert.equal(await focusedName(page), 'key-continue');
+    await assertFocusedInView(page, 'VECELEM at its key wait');
+    assert.ok((await logText(page)).includes('      Mu= 1\n'), await logText(page));
+    await page.keyboard.press('Enter');
+    await waitForState(page, ['ended']);
+    await assertEndStatus(page, 'VECELEM', 0);
+    assert.equal(await focusedName(page), 'rerun');
+    await close();
   });
 
   test('the field stays above a phone\'s on-screen keyboard (the visual viewport)', async () => {
@@ -363,9 +388,7 @@ describe('copying', () => {
     await page.mouse.move(row.to, row.y, { steps: 5 });
     await page.mouse.up();
     for (const key of ['KeyC', 'Insert']) {
-      await page.keyboard.down('Control');
-      await page.keyboard.press(key);
-      await page.keyboard.up('Control');
+      await pressWithControl(page, key);
     }
     await page.waitForFunction(() => window.__copied.length === 2);
     assert.deepEqual((await page.evaluate(() => window.__copied)).map((text) => text.trim()), ['Mouvement', 'Mouvement']);
@@ -375,16 +398,12 @@ describe('copying', () => {
     await page.waitForFunction(() => document.querySelector('#console .xterm-rows').textContent.includes('Excentricite'));
     // A selection of the rows' text (after a run, or with the keyboard) counts too.
     await page.evaluate(() => getSelection().selectAllChildren(document.querySelector('#console .xterm-rows > div')));
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyC');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'KeyC');
     await page.waitForFunction(() => window.__copied.length === 3);
     assert.equal(await runState(page), 'waiting');
     // Without a selection, the user break.
     await page.evaluate(() => getSelection().removeAllRanges());
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyC');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'KeyC');
     await waitForState(page, ['ended']);
     await assertEndStatus(page, 'ELEMVEC', 255);
     await close();
@@ -397,9 +416,7 @@ describe('copying', () => {
     await page.keyboard.down('Shift');
     await page.keyboard.press('Home');
     await page.keyboard.up('Shift');
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyC');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'KeyC');
     await new Promise((resolve) => setTimeout(resolve, 100));
     assert.equal(await runState(page), 'waiting');
     assert.equal(await page.$eval('#answer', (field) => field.value), '6678');
@@ -408,9 +425,7 @@ describe('copying', () => {
     await waitForTextControl(page, 'key');
     // At the key wait, with the log's text selected: a copy, not a key.
     await page.evaluate(() => getSelection().selectAllChildren(document.getElementById('run-log')));
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyC');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'KeyC');
     await new Promise((resolve) => setTimeout(resolve, 100));
     assert.equal(await page.$eval('#key-wait', (wait) => wait.hidden), false);
     assert.equal(await statusText(page), 'ELEMVEC attend une touche');
@@ -420,9 +435,7 @@ describe('copying', () => {
     assert.equal(await page.$eval('#copy', (button) => button.textContent), 'Texte copié');
     assert.equal(await focusedName(page), 'key-continue');
     await page.evaluate(() => getSelection().removeAllRanges());
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyC');
-    await page.keyboard.up('Control');
+    await pressWithControl(page, 'KeyC');
     await waitForState(page, ['ended']);
     await assertEndStatus(page, 'ELEMVEC', 255);
     await close();
