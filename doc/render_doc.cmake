@@ -1,9 +1,9 @@
 # Renders the shared rules of doc/rules/ into the documents that state them.
 #
 #   cmake -DMODE=page -DTEMPLATE=<file> -DOUTPUT=<file> -DLANGUAGE=en|fr
-#         -DFORMAT=roff|text -DTAGS=<tag,tag> [-DVERSION=<v>] [-DDATE=<d>] -P render_doc.cmake
+#         -DFORMAT=roff|text -DTAGS=<tag,tag> [-DVERSION=<v>] -P render_doc.cmake
 #     A template (a manual page, LISEZMOI) with its {{rule NAME}}, {{if TAG}},
-#     {{else}} and {{endif}} lines worked out, @VERSION@ and @DATE@ filled in.
+#     {{else}} and {{endif}} lines worked out, @VERSION@ filled in.
 #   cmake -DMODE=check|update -DROOT=<source folder> -P render_doc.cmake
 #     The README's and the guides' rule blocks (<!-- rule NAME (TAGS) ... -->
 #     up to <!-- end rule NAME -->), in Markdown: check fails when one differs
@@ -342,7 +342,6 @@ if(MODE STREQUAL "page")
   string(REPLACE "," ";" TAGS "${TAGS}")
   render_template(${TEMPLATE} ${LANGUAGE} ${FORMAT} "${TAGS}" output)
   string(REPLACE "@VERSION@" "${VERSION}" output "${output}")
-  string(REPLACE "@DATE@" "${DATE}" output "${output}")
   restore("${output}" output)
   # Written only when it changes, so that what depends on it is not remade.
   set(old "")
