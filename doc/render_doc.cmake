@@ -1,13 +1,14 @@
 # Renders the shared rules of doc/rules/ into the documents that state them.
 #
 #   cmake -DMODE=page -DTEMPLATE=<file> -DOUTPUT=<file> -DLANGUAGE=en|fr
-#         -DFORMAT=roff|text -DTAGS=<tag,tag> [-DVERSION=<v>] [-DDATE=<d>] -P render_doc.cmake
+#         -DFORMAT=roff|text -DTAGS=<tag,tag> [-DVERSION=<v>] -P render_doc.cmake
 #     A template (a manual page, LISEZMOI) with its {{rule NAME}}, {{if TAG}},
-#     {{else}} and {{endif}} lines worked out, @VERSION@ and @DATE@ filled in.
+#     {{else}} and {{endif}} lines worked out, @VERSION@ filled in.
 #   cmake -DMODE=check|update -DROOT=<source folder> -P render_doc.cmake
 #     The README's and the guides' rule blocks (<!-- rule NAME (TAGS) ... -->
 #     up to <!-- end rule NAME -->), in Markdown: check fails when one differs
-#     from its rule, update writes them anew.
+#     from its rule, or when a rule's sentence stands elsewhere in a guide;
+#     update writes the blocks anew.
 #
 # The syntax of a rule is described in doc/rules/README.md. Lines are handled
 # as CMake list items, so the characters that CMake lists treat specially
@@ -208,6 +209,12 @@ function(render_rule name language format tags result)
         glue_french("${body}" body)
         glue_french("${term}" term)
       endif()
+      # In Markdown and in text a blank line separates blocks, except the
+      # entries of one list.
+      set(blank_before FALSE)
+      if(blocks GREATER 0 AND NOT (kind STREQUAL previous_kind AND (kind STREQUAL "item" OR kind STREQUAL "term")))
+        set(blank_before TRUE)
+      endif()
       if(format STREQUAL "roff")
         if(kind STREQUAL "paragraph" AND blocks GREATER 0)
           string(APPEND output ".PP\n")
@@ -230,7 +237,7 @@ function(render_rule name language format tags result)
           string(APPEND output ".EE\n")
         endif()
       elseif(format STREQUAL "markdown")
-        if(blocks GREATER 0 AND NOT (kind STREQUAL previous_kind AND (kind STREQUAL "item" OR kind STREQUAL "term")))
+        if(blank_before)
           string(APPEND output "\n")
         endif()
         set(prefix "")
@@ -252,7 +259,7 @@ function(render_rule name language format tags result)
           string(APPEND output "```\n")
         endif()
       else()  # text
-        if(blocks GREATER 0 AND NOT (kind STREQUAL previous_kind AND (kind STREQUAL "item" OR kind STREQUAL "term")))
+        if(blank_before)
           string(APPEND output "\n")
         endif()
         if(kind STREQUAL "fence")
@@ -342,7 +349,6 @@ if(MODE STREQUAL "page")
   string(REPLACE "," ";" TAGS "${TAGS}")
   render_template(${TEMPLATE} ${LANGUAGE} ${FORMAT} "${TAGS}" output)
   string(REPLACE "@VERSION@" "${VERSION}" output "${output}")
-  string(REPLACE "@DATE@" "${DATE}" output "${output}")
   restore("${output}" output)
   # Written only when it changes, so that what depends on it is not remade.
   set(old "")
@@ -353,6 +359,34 @@ if(MODE STREQUAL "page")
     file(WRITE ${OUTPUT} "${output}")
   endif()
 elseif(MODE STREQUAL "check" OR MODE STREQUAL "update")
+  # The long lines of the English rules (a sentence, or most of one): found
+  # in a guide outside a rule block, they are a copy made by hand, which
+  # would drift from its rule unseen.
+  file(GLOB rule_files ${rules_dir}/en/*.txt)
+  set(rule_sentences "")
+  foreach(rule_file IN LISTS rule_files)
+    get_filename_component(rule ${rule_file} NAME_WE)
+    lines_of_file(${rule_file} lines)
+    set(in_fence FALSE)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^```" AND in_fence)
+        set(in_fence FALSE)
+        continue()
+      elseif(line MATCHES "^```")
+        set(in_fence TRUE)
+        continue()
+      endif()
+      set(sentence "${line}")
+      if(line MATCHES "^(- |: | +)(.*)")
+        set(sentence "${CMAKE_MATCH_2}")
+      endif()
+      string(LENGTH "${sentence}" length)
+      if(NOT in_fence AND NOT line MATCHES "^[%?]" AND length GREATER_EQUAL 60)
+        list(APPEND rule_sentences "${rule}:${sentence}")
+      endif()
+    endforeach()
+  endforeach()
+
   file(GLOB guides ${ROOT}/docs/*.md)
   set(failures "")
   foreach(guide ${ROOT}/README.md ${guides})
@@ -360,9 +394,11 @@ elseif(MODE STREQUAL "check" OR MODE STREQUAL "update")
     set(output "")
     set(inside "")
     set(block "")
+    set(outside "")
     foreach(line IN LISTS lines)
       if(inside STREQUAL "")
         string(APPEND output "${line}\n")
+        string(APPEND outside " ${line}")
         if(line MATCHES "^<!-- rule ([a-z-]+) \\(([a-z ]+)\\)")
           set(inside ${CMAKE_MATCH_1})
           string(REPLACE " " ";" block_tags "${CMAKE_MATCH_2}")
@@ -377,6 +413,17 @@ elseif(MODE STREQUAL "check" OR MODE STREQUAL "update")
         set(inside "")
       else()
         string(APPEND block "${line}\n")
+      endif()
+    endforeach()
+    string(REGEX REPLACE " +" " " outside "${outside}")
+    foreach(entry IN LISTS rule_sentences)
+      string(FIND "${entry}" ":" colon)
+      string(SUBSTRING "${entry}" 0 ${colon} rule)
+      math(EXPR colon "${colon} + 1")
+      string(SUBSTRING "${entry}" ${colon} -1 sentence)
+      string(FIND "${outside}" "${sentence}" at)
+      if(at GREATER_EQUAL 0)
+        list(APPEND failures "${guide}: a copy of doc/rules/en/${rule}.txt outside a rule block (put the rule's block in its place): ${sentence}")
       endif()
     endforeach()
     if(NOT inside STREQUAL "")

@@ -55,6 +55,12 @@ std::optional<std::string> between(const std::string& line, const std::string& p
     return line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
 }
 
+// A line without its indentation (fences inside list items are indented).
+std::string unindented(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    return first == std::string::npos ? "" : line.substr(first);
+}
+
 std::vector<Block> blocksOf(const std::string& document) {
     std::vector<Block> blocks;
     std::istringstream in(contentsOfFile(std::string(SOURCE_DIR) + "/" + document));
@@ -62,11 +68,11 @@ std::vector<Block> blocksOf(const std::string& document) {
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        line.erase(0, line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' '));
+        line = unindented(line);
         if (line.rfind("```", 0) == 0) {
             Block block{document, number, line.substr(3), "", ""};
             block.marker = between(previous, "<!-- ", " -->").value_or("");
-            while (std::getline(in, line) && line.substr(line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' ')) != "```") {
+            while (std::getline(in, line) && unindented(line) != "```") {
                 ++number;
                 block.text += line + "\n";
             }
@@ -191,7 +197,7 @@ std::set<std::string> anchorsOf(const std::string& path) {
     std::istringstream in(contentsOfFile(path));
     bool fenced = false;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("```", 0) == 0) fenced = !fenced;
+        if (unindented(line).rfind("```", 0) == 0) fenced = !fenced;
         if (!fenced && line.rfind("#", 0) == 0) anchors.insert(anchorOf(line.substr(line.find(' ') + 1)));
     }
     return anchors;
