@@ -543,7 +543,8 @@
     const dots = [...points.map((point) => point.centre), ...(perigee ? [perigee] : []), ...(nodes ? [nodes.ascending] : [])];
     const labels = placeLabels(requests, {
       discs: [{ centre, radius: bodyUnits + 1 }, ...dots.map(dotOf)],
-      segments: [...axes.map((a) => [a.from, a.to]), ...(velocityArrow ? [[velocityArrow.from, velocityArrow.to]] : [])],
+      segments: [...axes.map((a) => [a.from, a.to]), ...(nodes ? [[nodes.from, nodes.to]] : []),
+                 ...(velocityArrow ? [[velocityArrow.from, velocityArrow.to]] : [])],
     }, [0, 0, spaceSize, spaceSize]);
     return {
       width: spaceSize,

@@ -79,14 +79,19 @@
       return null;
     }
 
-    // The answer typed after a prompt: the first word on the prompt's row
-    // or, after empty lines, on the first row that holds one.
-    answer(prompt) {
-      const row = this.find(prompt);
+    // The first word after a text: on the text's row or, after empty lines
+    // (which an answer may be typed after), on the first row that holds one.
+    word(start) {
+      const row = this.find(start);
       if (row === null) return null;
-      let text = row.slice(prompt.length);
+      let text = row.slice(start.length);
       while (text.trim() === '' && this.next < this.rows.length) text = this.rows[this.next++];
-      const word = text.trim().split(/\s+/)[0];
+      return text.trim().split(/\s+/)[0] || null;
+    }
+
+    // The number typed after a prompt, as readRealLine reads the word.
+    answer(prompt) {
+      const word = this.word(prompt);
       return word ? typedNumber(word) : null;
     }
 
@@ -189,5 +194,5 @@
     return read ? read(logicalRows(transcript)) : null;
   }
 
-  return { logicalRows, typedNumber, readResults };
+  return { logicalRows, typedNumber, RowReader, readResults };
 });

@@ -188,7 +188,19 @@ TEST(NearParabola, BoundOrbitsKeepTheirAxisAnomaliesAndTimes) {
                             std::snprintf(where, sizeof where, "Mu %s, p/a %.0Le, r/a %.2Lf, %s, %s, %s", body.mu,
                                           pOverA, rOverA, o.name, sense > 0 ? "prograde" : "retrograde",
                                           outward > 0 ? "outbound" : "inbound");
-                            expectExact(typedReal(body.mu), typedVector(r), typedVector(V), where, worst);
+                            const Real typedMu = typedReal(body.mu);
+                            const Vec3 typedR = typedVector(r), typedV = typedVector(V);
+                            // The reference against the orbit the state was
+                            // made from (its a, and E from |r| = a(1 − e·cos E),
+                            // in the half turn the radial motion says), so
+                            // that its formulas are checked, not only assumed.
+                            const Exact x = exactOf(typedMu, typedR, typedV);
+                            const long double cosE = (1 - rOverA) / std::sqrt(1 - pOverA);
+                            const long double E = degreesOf(std::acos(cosE));
+                            EXPECT_NEAR(x.a, body.a, 1e-9L * body.a) << where;
+                            EXPECT_NEAR(angleDifference(x.eccentricAnomaly, outward > 0 ? E : 360 - E), 0, 1e-6L)
+                                << where;
+                            expectExact(typedMu, typedR, typedV, where, worst);
                             ++cases;
                         }
                     }

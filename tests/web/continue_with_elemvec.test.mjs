@@ -6,52 +6,39 @@
 //   ORB_PAGE=build/web/index.html ORB_NODE_MODULES=build/web/web/npm/node_modules \
 //     node --test tests/web/continue_with_elemvec.test.mjs
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { launchBrowser, pageUrl, statusText, waitForState } from './browser.mjs';
+import { launchBrowser, statusText, waitForState } from './browser.mjs';
+import { openPage, saveScreenshot, typeLines } from './page_session.mjs';
 
 const testsDir = join(dirname(fileURLToPath(import.meta.url)), '..');
-const screenshotDir = process.env.ORB_SCREENSHOTS;
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
-
-// The page offline, its last transcript kept in window.__transcript; every
-// request but the page, console error and page error is a failure.
-async function openPage(query) {
-  const page = await browser.newPage();
-  const problems = [];
-  page.on('console', (message) => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('request', (request) => { if (request.url() !== pageUrl(query)) problems.push(`request: ${request.url()}`); });
-  await page.setOfflineMode(true);
-  await page.setViewport({ width: 1100, height: 900 });
-  await page.evaluateOnNewDocument(() => {
-    document.addEventListener('orb-transcript', (event) => { window.__transcript = event.detail.text; });
-  });
-  await page.goto(pageUrl(query), { waitUntil: 'load' });
-  return { page, problems };
-}
-
-async function typeLines(page, lines) {
-  for (const line of lines) {
-    await page.keyboard.type(line);
-    await page.keyboard.press('Enter');
-  }
-}
 
 async function waitForStatus(page, status) {
   try {
     await page.waitForFunction((wanted) => document.getElementById('status').textContent === wanted,
                                { timeout: 15000 }, status);
   } catch (error) {
-    const transcript = await page.evaluate(() => window.__transcript);
+    const transcript = await page.evaluate(() => window.__transcript?.text);
     assert.fail(`no status "${status}" but "${await statusText(page)}" after:\n${transcript}`);
   }
+}
+
+// VECELEM on the page with its seven answers, run to its normal end.
+async function runVecelem(answers) {
+  const session = await openPage(browser, '?program=VECELEM');
+  await waitForState(session.page, ['running', 'waiting']);
+  await typeLines(session.page, answers);
+  await waitForStatus(session.page, 'VECELEM attend une touche');
+  await session.page.keyboard.press('Enter');
+  await waitForState(session.page, ['ended']);
+  return session;
 }
 
 // The three numbers printed on the row after a heading.
@@ -79,12 +66,8 @@ const cases = [
 
 for (const [name, answers] of cases) {
   test(`VECELEM then ELEMVEC gives back r and V: ${name}`, async () => {
-    const { page, problems } = await openPage('?program=VECELEM');
-    await waitForState(page, ['running', 'waiting']);
-    await typeLines(page, answers);
-    await waitForStatus(page, 'VECELEM attend une touche');
-    await page.keyboard.press('Enter');
-    await waitForState(page, ['ended']);
+    const session = await runVecelem(answers);
+    const { page } = session;
     assert.equal(await page.$eval('#continue', (button) => button.hidden), false);
     assert.equal(await page.$eval('#continue', (button) => button.textContent), 'Continuer avec ELEMVEC');
     await page.click('#continue');
@@ -92,10 +75,10 @@ for (const [name, answers] of cases) {
     await waitForStatus(page, 'ELEMVEC attend une touche');
     assert.equal(await page.evaluate(() => location.search), '?program=ELEMVEC');
     assert.equal(await page.$eval('#continue', (button) => button.hidden), true);
-    assert.match(await page.evaluate(() => window.__transcript), /Anomalie vraie de la position en degres fi = \S+\n/);
+    assert.match(await page.evaluate(() => window.__transcript.text), /Anomalie vraie de la position en degres fi = \S+\n/);
     await page.keyboard.press('Enter');
-    await page.waitForFunction(() => window.__transcript.includes('POUR FERMER LA FENETRE'), { timeout: 15000 });
-    const transcript = await page.evaluate(() => window.__transcript);
+    await page.waitForFunction(() => window.__transcript.text.includes('POUR FERMER LA FENETRE'), { timeout: 15000 });
+    const transcript = await page.evaluate(() => window.__transcript.text);
     const r = vectorAfter(transcript, '    Rayon vecteur de la position r en km');
     const V = vectorAfter(transcript, '    Vecteur vitesse de la position V en km/s');
     const typedR = answers.slice(1, 4).map(Number);
@@ -105,28 +88,19 @@ for (const [name, answers] of cases) {
       assert.ok(Math.abs(r[k] - typedR[k]) <= 1e-9 * length(typedR), `r: ${r} against ${typedR}`);
       assert.ok(Math.abs(V[k] - typedV[k]) <= 1e-9 * length(typedV), `V: ${V} against ${typedV}`);
     }
-    if (screenshotDir && name.startsWith('GIBBSFIT')) {
-      mkdirSync(screenshotDir, { recursive: true });
-      await page.screenshot({ path: join(screenshotDir, 'continue-with-elemvec.png'), fullPage: true });
-    }
+    if (name.startsWith('GIBBSFIT')) await saveScreenshot(page, 'continue-with-elemvec', { fullPage: true });
     await page.keyboard.press('Enter');
     await waitForState(page, ['ended']);
     assert.match(await statusText(page), /ELEMVEC/);
-    await page.close();
-    assert.deepEqual(problems, []);
+    await session.close();
   });
 }
 
 test('after an orbit about another body or an open orbit, no "Continuer avec ELEMVEC"', async () => {
   for (const answers of [['1', '1', '0', '0', '0', '1', '0'], ['398600.64', '7000', '0', '0', '0', '11', '0']]) {
-    const { page, problems } = await openPage('?program=VECELEM');
-    await waitForState(page, ['running', 'waiting']);
-    await typeLines(page, answers);
-    await waitForStatus(page, 'VECELEM attend une touche');
-    await page.keyboard.press('Enter');
-    await waitForState(page, ['ended']);
+    const session = await runVecelem(answers);
+    const { page } = session;
     assert.equal(await page.$eval('#continue', (button) => button.hidden), true, answers.join(' '));
-    await page.close();
-    assert.deepEqual(problems, []);
+    await session.close();
   }
 });

@@ -356,7 +356,8 @@ describe('the views', () => {
 
 // The labels of a scene can all be read: inside the picture (in the plane
 // view, above its legend), no two boxes overlapping, none over the body or
-// over another position's dot, and none crossing an axis of the space view.
+// over another position's dot, and none crossing an axis or the line of
+// nodes of the space view.
 function assertLegible(scene, what) {
   const bottom = scene.scaleBar ? scene.height - 36 : scene.height;
   const boxes = scene.labels.map((label) => label.box);
@@ -373,10 +374,12 @@ function assertLegible(scene, what) {
     const clearOf = (centre, radius) => Math.hypot(...nearest(centre).map((value, i) => value - centre[i])) >= radius;
     assert.ok(clearOf(scene.body.centre, scene.body.radius), `${name} over the body`);
     for (const point of scene.points) assert.ok(clearOf(point.centre, 4.5), `${name} over the dot of ${point.label}`);
-    for (const axis of scene.axes ?? []) {
+    const lines = [...(scene.axes ?? []).map((axis) => [`the ${axis.label} axis`, axis]),
+                   ...(scene.nodes ? [['the line of nodes', scene.nodes]] : [])];
+    for (const [line, { from, to }] of lines) {
       for (let t = 0; t <= 1; t += 1 / 256) {
-        const [x, y] = [axis.from[0] + t * (axis.to[0] - axis.from[0]), axis.from[1] + t * (axis.to[1] - axis.from[1])];
-        assert.ok(!(x > box[0] && x < box[2] && y > box[1] && y < box[3]), `${name} on the ${axis.label} axis`);
+        const [x, y] = [from[0] + t * (to[0] - from[0]), from[1] + t * (to[1] - from[1])];
+        assert.ok(!(x > box[0] && x < box[2] && y > box[1] && y < box[3]), `${name} on ${line}`);
       }
     }
   });
