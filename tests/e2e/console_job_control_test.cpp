@@ -51,6 +51,7 @@ TEST_P(ConsoleJobControl, StoppedFromOutsideThenBroughtBackWithFg) {
         ASSERT_TRUE(shell.ready());
         const std::string modes = shell.terminalModes();
         ASSERT_FALSE(modes.empty());
+        const std::string title = shell.terminal().title();
         const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", "real", "close"});
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
@@ -80,6 +81,7 @@ TEST_P(ConsoleJobControl, StoppedFromOutsideThenBroughtBackWithFg) {
         EXPECT_EQ(shell.terminal().screenRow(4), "N = 123");
         EXPECT_EQ(shell.terminal().screenRow(5), "= 1.2300000000E+02");
         EXPECT_EQ(shell.terminalModes(), modes);
+        EXPECT_EQ(shell.terminal().title(), title);
     }
 }
 
@@ -243,43 +245,62 @@ TEST_P(ConsoleJobControl, KeysTypedBeforeTheProgramStartsAnswerTheFirstQuestion)
 
 // SIGSTOP cannot be caught: the run stops with the terminal in its modes
 // and the shell takes it. Continued from outside while the shell shows its
-// prompt, the run draws nothing and stops again, as after bg.
+// prompt, the run draws nothing and stops again, as after bg. However it
+// ends then (brought back and answered, or asked to end in the background),
+// the title it saved at its start is the one shown at its end, and the
+// cursor is visible.
 TEST_P(ConsoleJobControl, ContinuedFromOutsideAfterSigstopItDrawsNothingAndStopsAgain) {
-    JobControlShell shell(GetParam());
-    ASSERT_TRUE(shell.ready());
-    const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", "real", "close"});
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
-    shell.type("7");
-    ASSERT_TRUE(shell.terminal().waitForScreenText("N = 7"));
-    ASSERT_TRUE(stopJob(shell, pid, SIGSTOP));
-    if (GetParam() == "dash") {
-        // dash leaves the terminal as the stopped job had it: raw.
-        shell.type("stty sane");
-        shell.terminal().pressKey("C-j");
-        // The next line's Enter must come in line mode, where it ends the line.
-        ASSERT_TRUE(shell.terminal().waitForLineMode());
-    }
-    const std::string modes = shell.terminalModes();
-    ASSERT_FALSE(modes.empty());
-    const std::string screen = shell.terminal().screen();
-    const unsigned long switches = testing::contextSwitches(pid);
-    ::kill(pid, SIGCONT);
-    EXPECT_TRUE(waitUntil(5000, [&] {
-        return testing::contextSwitches(pid) != switches && testing::processState(pid) == 'T';
-    })) << "state " << testing::processState(pid);
-    EXPECT_EQ(shell.terminal().screen(), screen);
-    EXPECT_EQ(shell.terminalModes(), modes);
+    for (const bool endsInTheBackground : {false, true}) {
+        SCOPED_TRACE(endsInTheBackground ? "SIGTERM in the background" : "fg and an answer");
+        JobControlShell shell(GetParam());
+        ASSERT_TRUE(shell.ready());
+        const std::string title = shell.terminal().title();
+        const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", "real", "close"});
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
+        shell.type("7");
+        ASSERT_TRUE(shell.terminal().waitForScreenText("N = 7"));
+        ASSERT_TRUE(stopJob(shell, pid, SIGSTOP));
+        if (GetParam() == "dash") {
+            // dash leaves the terminal as the stopped job had it: raw.
+            shell.type("stty sane");
+            shell.terminal().pressKey("C-j");
+            // The next line's Enter must come in line mode, where it ends the line.
+            ASSERT_TRUE(shell.terminal().waitForLineMode());
+        }
+        const std::string modes = shell.terminalModes();
+        ASSERT_FALSE(modes.empty());
+        const std::string screen = shell.terminal().screen();
+        const unsigned long switches = testing::contextSwitches(pid);
+        ::kill(pid, SIGCONT);
+        EXPECT_TRUE(waitUntil(5000, [&] {
+            return testing::contextSwitches(pid) != switches && testing::processState(pid) == 'T';
+        })) << "state " << testing::processState(pid);
+        EXPECT_EQ(shell.terminal().screen(), screen);
+        EXPECT_EQ(shell.terminalModes(), modes);
 
-    shell.type("fg");
-    shell.terminal().pressEnter();
-    EXPECT_TRUE(screenBecomes(shell, screenOf({"line 1", "line 2", "line 3", "N = 7"}))) << shell.terminal().screen();
-    shell.type("5");
-    shell.terminal().pressEnter();
-    ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
-    EXPECT_EQ(shell.lastStatus(), 0);
-    EXPECT_EQ(shell.terminal().screenRow(5), "= 7.5000000000E+01");
-    EXPECT_EQ(shell.terminalModes(), modes);
+        if (endsInTheBackground) {
+            ::kill(pid, SIGTERM);  // held until the process continues
+            ::kill(pid, SIGCONT);
+            ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
+            EXPECT_EQ(shell.terminal().screen().find("N = 7", screen.find("N = 7") + 1), std::string::npos)
+                << shell.terminal().screen();
+        } else {
+            shell.type("fg");
+            shell.terminal().pressEnter();
+            EXPECT_TRUE(screenBecomes(shell, screenOf({"line 1", "line 2", "line 3", "N = 7"})))
+                << shell.terminal().screen();
+            shell.type("5");
+            shell.terminal().pressEnter();
+            ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
+            EXPECT_EQ(shell.lastStatus(), 0);
+            EXPECT_EQ(shell.terminal().screenRow(5), "= 7.5000000000E+01");
+        }
+        EXPECT_EQ(shell.terminalModes(), modes);
+        EXPECT_TRUE(waitUntil(5000, [&] { return shell.terminal().title() == title; }))
+            << shell.terminal().title();
+        EXPECT_TRUE(shell.terminal().cursorVisible());
+    }
 }
 
 // Whether a row holds a piece of the error box's frame or its button.

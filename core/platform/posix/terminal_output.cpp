@@ -88,8 +88,9 @@ void TerminalOutput::restore() {
     {
         const TerminalTurnHeld held;
         // The escapes go also when nothing may be drawn any more (an end after
-        // a continue, before the repaint): they move no cursor.
-        if (held.terminalInRunModes() && drewOnce_ && !gone_ && !writeAll(fd_, restoreTerminal)) gone_ = true;
+        // a continue, before the repaint, or after SIGSTOP and a continue in
+        // the background): they move no cursor.
+        if (held.restoreEscapesOwed() && drewOnce_ && !gone_ && !writeAll(fd_, restoreTerminal)) gone_ = true;
         setRestoreEscapes("", "");
         setResumeEscapes("");
     }
