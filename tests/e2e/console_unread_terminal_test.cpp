@@ -1,7 +1,7 @@
 // The console on a pseudo-terminal of the test's own that nobody reads, its
-// descriptors non-blocking (as a program sharing the terminal may leave
-// them): the output fills up, and every signal that ends a run must still end
-// it with 255 at once, not when a reader comes.
+// descriptors blocking or non-blocking (as a program sharing the terminal may
+// leave them): the output fills up, and every signal that ends a run must
+// still end it with 255 at once, not when a reader comes.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -32,7 +32,7 @@ constexpr const char* probePath = CONSOLE_PROBE_PATH;
 // pseudo-terminal: its foreground, as under a terminal emulator.
 class UnreadTerminal {
 public:
-    explicit UnreadTerminal(const std::vector<std::string>& steps) {
+    UnreadTerminal(const std::vector<std::string>& steps, bool nonBlocking) {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
         const std::string slave = ::ptsname(master_);
@@ -46,7 +46,7 @@ public:
         size.ws_col = 80;
         size.ws_row = 25;
         ::ioctl(fd, TIOCSWINSZ, &size);
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        if (nonBlocking) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         for (int standard = 0; standard <= 2; ++standard) ::dup2(fd, standard);
         if (fd > 2) ::close(fd);
         ::close(master_);
@@ -104,13 +104,15 @@ private:
 };
 
 TEST(ConsoleUnreadTerminal, AnEndingSignalWhileTheOutputIsFullEndsTheRunWith255) {
-    for (const int signo : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(strsignal(signo));
-        UnreadTerminal terminal({"lines:1000000", "close"});
-        ASSERT_GT(terminal.pid(), 0);
-        ASSERT_TRUE(terminal.waitsForTheOutput());
-        ::kill(terminal.pid(), signo);
-        EXPECT_EQ(terminal.exitCode(5000), 255);
+    for (const bool nonBlocking : {false, true}) {
+        for (const int signo : {SIGTERM, SIGHUP, SIGINT}) {
+            SCOPED_TRACE(std::string(strsignal(signo)) + (nonBlocking ? ", non-blocking" : ", blocking"));
+            UnreadTerminal terminal({"lines:1000000", "close"}, nonBlocking);
+            ASSERT_GT(terminal.pid(), 0);
+            ASSERT_TRUE(terminal.waitsForTheOutput());
+            ::kill(terminal.pid(), signo);
+            EXPECT_EQ(terminal.exitCode(5000), 255);
+        }
     }
 }
 
