@@ -146,7 +146,8 @@ TEST(ConsoleUnreadTerminal, AReaderThatComesBackAtTheEndFindsTheCursorShown) {
         const std::string text = terminal.drain(5000);
         EXPECT_EQ(terminal.exitCode(5000), 255);
         const std::size_t shown = text.rfind("\x1b[?25h");
-        ASSERT_NE(shown, std::string::npos) << text.size() << " bytes, ending " << text.substr(text.size() - std::min<std::size_t>(text.size(), 80));
+        ASSERT_NE(shown, std::string::npos)
+            << text.size() << " bytes, ending " << text.substr(text.size() - std::min<std::size_t>(text.size(), 80));
         const std::size_t hidden = text.rfind("\x1b[?25l");
         EXPECT_TRUE(hidden == std::string::npos || hidden < shown);
     }
