@@ -42,6 +42,20 @@ bool stopJob(JobControlShell& shell, int pid, int signo = SIGTSTP) {
     return JobControlShell::waitForJobState(pid, 'T') && shell.terminal().waitForScreenText("Stopped");
 }
 
+// The job back in the foreground, as a user types it at the shell's prompt.
+void bringToForeground(JobControlShell& shell) {
+    shell.type("fg");
+    shell.terminal().pressEnter();
+}
+
+// At the probe's whole-number question ("int"): an answer that is not one,
+// and the run-time error box it brings up.
+bool showTheErrorBox(JobControlShell& shell) {
+    shell.type("3x");
+    shell.terminal().pressEnter();
+    return shell.terminal().waitForScreenText("[ OK ]");
+}
+
 class ConsoleJobControl : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ConsoleJobControl, StoppedFromOutsideThenBroughtBackWithFg) {
@@ -51,6 +65,7 @@ TEST_P(ConsoleJobControl, StoppedFromOutsideThenBroughtBackWithFg) {
         ASSERT_TRUE(shell.ready());
         const std::string modes = shell.terminalModes();
         ASSERT_FALSE(modes.empty());
+        const std::string title = shell.terminal().title();
         const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", "real", "close"});
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
@@ -63,8 +78,7 @@ TEST_P(ConsoleJobControl, StoppedFromOutsideThenBroughtBackWithFg) {
         EXPECT_EQ(shell.terminalModes(), modes);
         EXPECT_TRUE(shell.terminal().cursorVisible());
 
-        shell.type("fg");
-        shell.terminal().pressEnter();
+        bringToForeground(shell);
         // Everything drawn again, the answer typed so far included, and the
         // run waits where it was.
         EXPECT_TRUE(screenBecomes(shell, screenOf({"line 1", "line 2", "line 3", "N = 12"})))
@@ -80,6 +94,7 @@ TEST_P(ConsoleJobControl, StoppedFromOutsideThenBroughtBackWithFg) {
         EXPECT_EQ(shell.terminal().screenRow(4), "N = 123");
         EXPECT_EQ(shell.terminal().screenRow(5), "= 1.2300000000E+02");
         EXPECT_EQ(shell.terminalModes(), modes);
+        EXPECT_EQ(shell.terminal().title(), title);
     }
 }
 
@@ -95,8 +110,7 @@ TEST_P(ConsoleJobControl, KeysTypedAheadAreKeptAcrossAStop) {
     ASSERT_TRUE(stopJob(shell, pid));
     // The shell did not get the keys: its command line ran as typed.
     EXPECT_EQ(shell.terminalModes(), modes);
-    shell.type("fg");
-    shell.terminal().pressEnter();
+    bringToForeground(shell);
     ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
     EXPECT_EQ(shell.lastStatus(), 0);
     EXPECT_EQ(shell.terminal().screenRow(2), "key=97");
@@ -139,8 +153,7 @@ TEST_P(ConsoleJobControl, StartedInTheBackgroundItWaitsForTheForeground) {
     // Stopped as it takes the terminal, before it changed anything.
     ASSERT_TRUE(JobControlShell::waitForJobState(pid, 'T'));
     EXPECT_EQ(shell.terminalModes(), modes);
-    shell.type("fg");
-    shell.terminal().pressEnter();
+    bringToForeground(shell);
     EXPECT_TRUE(screenBecomes(shell, screenOf({"N ="}))) << shell.terminal().screen();
     shell.type("4");
     shell.terminal().pressEnter();
@@ -165,8 +178,7 @@ TEST_P(ConsoleJobControl, ContinuedInTheBackgroundItWaitsForTheForeground) {
     ASSERT_TRUE(shell.run("bg"));
     ASSERT_TRUE(JobControlShell::waitForJobState(pid, 'T'));
     EXPECT_EQ(shell.terminalModes(), modes);
-    shell.type("fg");
-    shell.terminal().pressEnter();
+    bringToForeground(shell);
     EXPECT_TRUE(screenBecomes(shell, screenOf({"N = 7"}))) << shell.terminal().screen();
     shell.type("5");
     shell.terminal().pressEnter();
@@ -183,15 +195,12 @@ TEST_P(ConsoleJobControl, TheErrorBoxIsDrawnAgainAfterAStop) {
     const int pid = shell.startJob(probePath, {"text:N = ", "int"});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
-    shell.type("3x");
-    shell.terminal().pressEnter();
-    ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
+    ASSERT_TRUE(showTheErrorBox(shell));
     ASSERT_TRUE(stopJob(shell, pid));
     EXPECT_EQ(shell.terminalModes(), modes);
     shell.run("printf '\\033[H\\033[2J'");  // nothing of the box left on the terminal
     ASSERT_EQ(shell.terminal().screen().find("[ OK ]"), std::string::npos);
-    shell.type("fg");
-    shell.terminal().pressEnter();
+    bringToForeground(shell);
     ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
     EXPECT_EQ(shell.terminal().screenRow(1), "N = 3x");
     EXPECT_NE(shell.terminal().screen().find("Runtime error 106 at "), std::string::npos);
@@ -243,43 +252,61 @@ TEST_P(ConsoleJobControl, KeysTypedBeforeTheProgramStartsAnswerTheFirstQuestion)
 
 // SIGSTOP cannot be caught: the run stops with the terminal in its modes
 // and the shell takes it. Continued from outside while the shell shows its
-// prompt, the run draws nothing and stops again, as after bg.
+// prompt, the run draws nothing and stops again, as after bg. However it
+// ends then (brought back and answered, or asked to end in the background),
+// the title it saved at its start is the one shown at its end, and the
+// cursor is visible.
 TEST_P(ConsoleJobControl, ContinuedFromOutsideAfterSigstopItDrawsNothingAndStopsAgain) {
-    JobControlShell shell(GetParam());
-    ASSERT_TRUE(shell.ready());
-    const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", "real", "close"});
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
-    shell.type("7");
-    ASSERT_TRUE(shell.terminal().waitForScreenText("N = 7"));
-    ASSERT_TRUE(stopJob(shell, pid, SIGSTOP));
-    if (GetParam() == "dash") {
-        // dash leaves the terminal as the stopped job had it: raw.
-        shell.type("stty sane");
-        shell.terminal().pressKey("C-j");
-        // The next line's Enter must come in line mode, where it ends the line.
-        ASSERT_TRUE(shell.terminal().waitForLineMode());
-    }
-    const std::string modes = shell.terminalModes();
-    ASSERT_FALSE(modes.empty());
-    const std::string screen = shell.terminal().screen();
-    const unsigned long switches = testing::contextSwitches(pid);
-    ::kill(pid, SIGCONT);
-    EXPECT_TRUE(waitUntil(5000, [&] {
-        return testing::contextSwitches(pid) != switches && testing::processState(pid) == 'T';
-    })) << "state " << testing::processState(pid);
-    EXPECT_EQ(shell.terminal().screen(), screen);
-    EXPECT_EQ(shell.terminalModes(), modes);
+    for (const bool endsInTheBackground : {false, true}) {
+        SCOPED_TRACE(endsInTheBackground ? "SIGTERM in the background" : "fg and an answer");
+        JobControlShell shell(GetParam());
+        ASSERT_TRUE(shell.ready());
+        const std::string title = shell.terminal().title();
+        const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", "real", "close"});
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
+        shell.type("7");
+        ASSERT_TRUE(shell.terminal().waitForScreenText("N = 7"));
+        ASSERT_TRUE(stopJob(shell, pid, SIGSTOP));
+        if (GetParam() == "dash") {
+            // dash leaves the terminal as the stopped job had it: raw.
+            shell.type("stty sane");
+            shell.terminal().pressKey("C-j");
+            // The next line's Enter must come in line mode, where it ends the line.
+            ASSERT_TRUE(shell.terminal().waitForLineMode());
+        }
+        const std::string modes = shell.terminalModes();
+        ASSERT_FALSE(modes.empty());
+        const std::string screen = shell.terminal().screen();
+        const unsigned long switches = testing::contextSwitches(pid);
+        ::kill(pid, SIGCONT);
+        EXPECT_TRUE(waitUntil(5000, [&] {
+            return testing::contextSwitches(pid) != switches && testing::processState(pid) == 'T';
+        })) << "state " << testing::processState(pid);
+        EXPECT_EQ(shell.terminal().screen(), screen);
+        EXPECT_EQ(shell.terminalModes(), modes);
 
-    shell.type("fg");
-    shell.terminal().pressEnter();
-    EXPECT_TRUE(screenBecomes(shell, screenOf({"line 1", "line 2", "line 3", "N = 7"}))) << shell.terminal().screen();
-    shell.type("5");
-    shell.terminal().pressEnter();
-    ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
-    EXPECT_EQ(shell.lastStatus(), 0);
-    EXPECT_EQ(shell.terminal().screenRow(5), "= 7.5000000000E+01");
-    EXPECT_EQ(shell.terminalModes(), modes);
+        if (endsInTheBackground) {
+            ::kill(pid, SIGTERM);  // held until the process continues
+            ::kill(pid, SIGCONT);
+            ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
+            EXPECT_EQ(shell.terminal().screen().find("N = 7", screen.find("N = 7") + 1), std::string::npos)
+                << shell.terminal().screen();
+        } else {
+            bringToForeground(shell);
+            EXPECT_TRUE(screenBecomes(shell, screenOf({"line 1", "line 2", "line 3", "N = 7"})))
+                << shell.terminal().screen();
+            shell.type("5");
+            shell.terminal().pressEnter();
+            ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
+            EXPECT_EQ(shell.lastStatus(), 0);
+            EXPECT_EQ(shell.terminal().screenRow(5), "= 7.5000000000E+01");
+        }
+        EXPECT_EQ(shell.terminalModes(), modes);
+        EXPECT_TRUE(waitUntil(5000, [&] { return shell.terminal().title() == title; }))
+            << shell.terminal().title();
+        EXPECT_TRUE(shell.terminal().cursorVisible());
+    }
 }
 
 // Whether a row holds a piece of the error box's frame or its button.
@@ -327,9 +354,7 @@ TEST_P(ConsoleJobControl, EndingAfterAStopBeforeARepaintMovesNothing) {
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
         if (c.errorBox) {
-            shell.type("3x");
-            shell.terminal().pressEnter();
-            ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
+            ASSERT_TRUE(showTheErrorBox(shell));
         }
         ASSERT_TRUE(stopJob(shell, pid));
         ::kill(pid, c.signo);  // held until the process continues
@@ -337,8 +362,7 @@ TEST_P(ConsoleJobControl, EndingAfterAStopBeforeARepaintMovesNothing) {
         const int promptRow = lastRowStartingWith(before, "orb$");
         ASSERT_GE(promptRow, 0);
         if (c.broughtBack) {
-            shell.type("fg");
-            shell.terminal().pressEnter();
+            bringToForeground(shell);
         } else {
             ::kill(pid, SIGCONT);
         }
@@ -383,9 +407,7 @@ TEST_P(ConsoleJobControl, AStopDuringTheErrorBoxHandsTheCursorBackBelowTheBox) {
     const int pid = shell.startJob(probePath, {"lines:3", "text:N = ", "int"});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
-    shell.type("3x");
-    shell.terminal().pressEnter();
-    ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
+    ASSERT_TRUE(showTheErrorBox(shell));
     ASSERT_TRUE(stopJob(shell, pid));
     ASSERT_TRUE(shell.run("seq 1 9"));
     const std::vector<std::string> rows = rowsOf(shell.terminal().history());
@@ -394,8 +416,7 @@ TEST_P(ConsoleJobControl, AStopDuringTheErrorBoxHandsTheCursorBackBelowTheBox) {
     for (std::size_t r = static_cast<std::size_t>(shellRow); r < rows.size(); ++r)
         EXPECT_FALSE(showsTheBox(rows[r])) << "row " << r << ":\n" << shell.terminal().history();
     EXPECT_GT(lastRowStartingWith(rows, "9"), shellRow) << shell.terminal().history();
-    shell.type("fg");
-    shell.terminal().pressEnter();
+    bringToForeground(shell);
     ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
     EXPECT_EQ(shell.terminal().screenRow(4), "N = 3x");
     shell.terminal().pressEnter();
@@ -427,8 +448,7 @@ TEST_P(ConsoleJobControl, WithItsKeysFromAFileStartedInTheBackgroundItDrawsOnlyI
         ASSERT_TRUE(shell.terminal().waitForScreenText("orb$ echo half"));
         EXPECT_LT(lastRowStartingWith(rowsOf(shell.terminal().history()), "N ="), 0) << shell.terminal().history();
         shell.terminal().pressKey("C-u");
-        shell.type("fg");
-        shell.terminal().pressEnter();
+        bringToForeground(shell);
         ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0, 8000));
         EXPECT_EQ(shell.lastStatus(), 0);
         EXPECT_EQ(shell.terminal().screenRow(1), "N = 4");
@@ -466,9 +486,7 @@ TEST_P(ConsoleJobControl, AfterTheErrorBoxTheShellsPromptStartsInColumnOne) {
     const int pid = shell.startJob(probePath, {"text:N = ", "int"});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(shell.terminal().waitForScreenText("N = "));
-    shell.type("3x");
-    shell.terminal().pressEnter();
-    ASSERT_TRUE(shell.terminal().waitForScreenText("[ OK ]"));
+    ASSERT_TRUE(showTheErrorBox(shell));
     shell.terminal().pressEnter();
     ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0));
     EXPECT_TRUE(waitUntil(5000, [&] { return shell.terminal().screenRow(3) == "orb$"; })) << shell.terminal().screen();

@@ -18,6 +18,14 @@ using testing::TerminalSession;
 
 constexpr const char* probePath = CONSOLE_PROBE_PATH;
 
+// At the probe's whole-number question ("int"): an answer that is not one,
+// and the run-time error box it brings up.
+bool showTheErrorBox(TerminalSession& session) {
+    session.type("3x");
+    session.pressEnter();
+    return session.waitForScreenText("[ OK ]");
+}
+
 TEST(ConsoleTerminal, ANormalRun) {
     TerminalSession session(probePath);
     ASSERT_TRUE(session.started());
@@ -109,27 +117,15 @@ TEST(ConsoleTerminal, ControlCDuringAReadIsAUserBreak) {
 // Escape then Ctrl+C in one burst: the control byte is not taken as the end
 // of an Alt combination, the break acts at once.
 TEST(ConsoleTerminal, EscapeThenControlCIsAUserBreak) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> steps;
-        const char* shown;
-        int code;
-    };
-    const Case cases[] = {
-        {"during a read", {"text:N = ", "real", "text:after"}, "N = ", 255},
-        {"during the error box", {"text:N = ", "int"}, "[ OK ]", 106},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TerminalSession session(probePath, c.steps);
+    for (const bool duringTheErrorBox : {false, true}) {
+        SCOPED_TRACE(duringTheErrorBox ? "during the error box" : "during a read");
+        TerminalSession session(probePath, {"text:N = ", duringTheErrorBox ? "int" : "real"});
         ASSERT_TRUE(session.waitForScreenText("N = "));
-        if (c.code == 106) {
-            session.type("3x");
-            session.pressEnter();
+        if (duringTheErrorBox) {
+            ASSERT_TRUE(showTheErrorBox(session));
         }
-        ASSERT_TRUE(session.waitForScreenText(c.shown));
         session.pressKeys({"Escape", "C-c"});
-        EXPECT_EQ(session.waitForExit(), c.code);
+        EXPECT_EQ(session.waitForExit(), duringTheErrorBox ? 106 : 255);
         EXPECT_TRUE(session.terminalRestored());
     }
 }
@@ -139,9 +135,7 @@ TEST(ConsoleTerminal, EscapeThenControlCIsAUserBreak) {
 TEST(ConsoleTerminal, ALoneEscapeClosesTheErrorBox) {
     TerminalSession session(probePath, {"text:N = ", "int"});
     ASSERT_TRUE(session.waitForScreenText("N = "));
-    session.type("3x");
-    session.pressEnter();
-    ASSERT_TRUE(session.waitForScreenText("[ OK ]"));
+    ASSERT_TRUE(showTheErrorBox(session));
     session.pressKey("Escape");
     EXPECT_EQ(session.waitForExit(), 106);
     EXPECT_TRUE(session.terminalRestored());
@@ -188,9 +182,7 @@ TEST(ConsoleTerminal, ASignalWhileTheErrorBoxWaitsEndsWithTheErrorCode) {
         SCOPED_TRACE(strsignal(signo));
         TerminalSession session(probePath, {"text:N = ", "int"});
         ASSERT_TRUE(session.waitForScreenText("N = "));
-        session.type("3x");
-        session.pressEnter();
-        ASSERT_TRUE(session.waitForScreenText("[ OK ]"));
+        ASSERT_TRUE(showTheErrorBox(session));
         session.signal(signo);
         EXPECT_EQ(session.waitForExit(), 106);
         EXPECT_TRUE(session.terminalRestored());
@@ -238,8 +230,7 @@ TEST(ConsoleTerminal, ARunTimeErrorIsShownUntilAcknowledged) {
 TEST(ConsoleTerminal, ABreakWhileTheErrorBoxWaitsEndsWithTheErrorCode) {
     TerminalSession session(probePath, {"text:N = ", "int"});
     ASSERT_TRUE(session.waitForScreenText("N = "));
-    session.type("3x");
-    session.pressEnter();
+    ASSERT_TRUE(showTheErrorBox(session));
     ASSERT_TRUE(session.waitForScreenText("Runtime error 106 at "));
     session.pressKey("C-c");
     EXPECT_EQ(session.waitForExit(), 106);

@@ -1,8 +1,9 @@
 // The console on a pseudo-terminal of the test's own that nobody reads, its
-// descriptors non-blocking (as a program sharing the terminal may leave
-// them): the output fills up, and every signal that ends a run must still end
-// it with 255 at once, not when a reader comes.
+// descriptors blocking or non-blocking (as a program sharing the terminal may
+// leave them): the output fills up, and every signal that ends a run must
+// still end it with 255 at once, not when a reader comes.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -32,7 +34,7 @@ constexpr const char* probePath = CONSOLE_PROBE_PATH;
 // pseudo-terminal: its foreground, as under a terminal emulator.
 class UnreadTerminal {
 public:
-    explicit UnreadTerminal(const std::vector<std::string>& steps) {
+    UnreadTerminal(const std::vector<std::string>& steps, bool nonBlocking) {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
         const std::string slave = ::ptsname(master_);
@@ -46,7 +48,7 @@ public:
         size.ws_col = 80;
         size.ws_row = 25;
         ::ioctl(fd, TIOCSWINSZ, &size);
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        if (nonBlocking) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         for (int standard = 0; standard <= 2; ++standard) ::dup2(fd, standard);
         if (fd > 2) ::close(fd);
         ::close(master_);
@@ -87,6 +89,22 @@ public:
         });
     }
 
+    // Everything the terminal holds and gets until the program's side is
+    // closed (or the time is up), read as a terminal emulator would.
+    std::string drain(int timeoutMs) {
+        std::string text;
+        waitUntil(timeoutMs, [&] {
+            pollfd input{master_, POLLIN, 0};
+            if (::poll(&input, 1, 10) != 1) return false;
+            char buffer[65536];
+            const ssize_t count = ::read(master_, buffer, sizeof buffer);
+            if (count <= 0) return true;  // EIO: nobody has the terminal open any more
+            text.append(buffer, static_cast<std::size_t>(count));
+            return false;
+        });
+        return text;
+    }
+
     // The exit code once it ended within the time, else empty (and it is killed).
     std::optional<int> exitCode(int timeoutMs) {
         int status = 0;
@@ -104,13 +122,34 @@ private:
 };
 
 TEST(ConsoleUnreadTerminal, AnEndingSignalWhileTheOutputIsFullEndsTheRunWith255) {
-    for (const int signo : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(strsignal(signo));
-        UnreadTerminal terminal({"lines:1000000", "close"});
+    for (const bool nonBlocking : {false, true}) {
+        for (const int signo : {SIGTERM, SIGHUP, SIGINT}) {
+            SCOPED_TRACE(std::string(strsignal(signo)) + (nonBlocking ? ", non-blocking" : ", blocking"));
+            UnreadTerminal terminal({"lines:1000000", "close"}, nonBlocking);
+            ASSERT_GT(terminal.pid(), 0);
+            ASSERT_TRUE(terminal.waitsForTheOutput());
+            ::kill(terminal.pid(), signo);
+            EXPECT_EQ(terminal.exitCode(5000), 255);
+        }
+    }
+}
+
+// Read again right after the end, the terminal gets the escapes that show
+// its cursor, after the last one that hid it.
+TEST(ConsoleUnreadTerminal, AReaderThatComesBackAtTheEndFindsTheCursorShown) {
+    for (const bool nonBlocking : {false, true}) {
+        SCOPED_TRACE(nonBlocking ? "non-blocking" : "blocking");
+        UnreadTerminal terminal({"lines:1000000", "close"}, nonBlocking);
         ASSERT_GT(terminal.pid(), 0);
         ASSERT_TRUE(terminal.waitsForTheOutput());
-        ::kill(terminal.pid(), signo);
+        ::kill(terminal.pid(), SIGTERM);
+        const std::string text = terminal.drain(5000);
         EXPECT_EQ(terminal.exitCode(5000), 255);
+        const std::size_t shown = text.rfind("\x1b[?25h");
+        ASSERT_NE(shown, std::string::npos)
+            << text.size() << " bytes, ending " << text.substr(text.size() - std::min<std::size_t>(text.size(), 80));
+        const std::size_t hidden = text.rfind("\x1b[?25l");
+        EXPECT_TRUE(hidden == std::string::npos || hidden < shown);
     }
 }
 

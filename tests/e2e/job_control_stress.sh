@@ -12,15 +12,25 @@ shift 3
 work=$(mktemp -d "${TMPDIR:-/tmp}/job_control_stress.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+pids=()
 for ((copy = 1; copy <= copies; ++copy)); do
   "$program" --gtest_repeat="$repeats" --gtest_shuffle --gtest_random_seed="$copy" "$@" >"$work/copy$copy.log" 2>&1 &
+  pids+=("$!")
 done
-wait
+# A copy that dies (a crash, a sanitizer's report) prints no FAILED line for
+# the test it was in: its own exit status says so.
+broken=0
+for ((copy = 1; copy <= copies; ++copy)); do
+  if ! wait "${pids[copy - 1]}"; then
+    broken=$((broken + 1))
+    grep -q '^\[  FAILED  \] .*([0-9]* ms)$' "$work/copy$copy.log" || tail -n 40 "$work/copy$copy.log"
+  fi
+done
 
 passed=$(cat "$work"/copy*.log | grep -c '^\[       OK \]')
 failed=$(cat "$work"/copy*.log | grep -c '^\[  FAILED  \] .*([0-9]* ms)$')
-echo "job-control stress: $copies copies x $repeats repeats: $passed test runs passed, $failed failed"
-if [ "$failed" -ne 0 ]; then
+echo "job-control stress: $copies copies x $repeats repeats: $passed test runs passed, $failed failed, $broken copies ended in failure"
+if [ "$failed" -ne 0 ] || [ "$broken" -ne 0 ]; then
   for log in "$work"/copy*.log; do
     # Each failed test's output, from its RUN line to its FAILED line.
     awk '/^\[ RUN      \]/ {block = ""} {block = block $0 "\n"} /^\[  FAILED  \] .*\([0-9]* ms\)$/ {printf "%s", block}' "$log"

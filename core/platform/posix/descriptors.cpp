@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <optional>
 
 #include "platform/posix/signals.hpp"
 
@@ -80,20 +82,56 @@ std::optional<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t s
     }
 }
 
+namespace {
+
+// How long, in all, the writes of one call may wait for room once a request
+// to end has come: the run ends within its time whatever the reader does,
+// and a reader that drains the output meanwhile still gets the last bytes
+// (the escapes that show the cursor again among them).
+constexpr int endingWaitMs = 25;
+
+// Whether the descriptor takes a byte without blocking before the deadline.
+bool roomBefore(int fd, const timespec& deadline) noexcept {
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        const long leftMs = (deadline.tv_sec - now.tv_sec) * 1000 + (deadline.tv_nsec - now.tv_nsec) / 1000000;
+        pollfd output{fd, POLLOUT, 0};
+        const int ready = ::poll(&output, 1, leftMs > 0 ? static_cast<int>(leftMs) : 0);
+        if (ready < 0 && errno == EINTR) continue;
+        return ready == 1 && (output.revents & POLLOUT) != 0;
+    }
+}
+
+}  // namespace
+
 bool writeAll(int fd, std::string_view bytes) noexcept {
+    std::optional<timespec> deadline;
     while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        // Once a request to end has come no signal is left to break off a
+        // write that blocks (a terminal's write goes on after a partial one):
+        // each write waits for room first, up to the deadline, and is one
+        // byte, which room for any byte lets through without blocking.
+        if (endRequest() != 0 && !deadline) {
+            deadline.emplace();
+            ::clock_gettime(CLOCK_MONOTONIC, &*deadline);
+            deadline->tv_nsec += endingWaitMs * 1000000L;
+            deadline->tv_sec += deadline->tv_nsec / 1000000000L;
+            deadline->tv_nsec %= 1000000000L;
+        }
+        if (deadline && !roomBefore(fd, *deadline)) return false;
+        const ssize_t count = ::write(fd, bytes.data(), deadline ? 1 : bytes.size());
         if (count > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(count));
             continue;
         }
-        // A request to end interrupts a write that cannot go on (output held
-        // by a full pipe or a stopped terminal) instead of waiting for ever.
-        if (count < 0 && errno == EINTR && endRequest() == 0) continue;
+        if (count < 0 && errno == EINTR) continue;  // the deadline, if ending, bounds the retries
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // Non-blocking (the reader made the shared end so): the wait
-            // looks at the requests to end as a blocked write does.
-            if (waitUnlessEnding(fd, POLLOUT)) continue;
+            // looks at the requests to end as a blocked write does; after
+            // one, the deadline bounds it.
+            if (!deadline) waitUnlessEnding(fd, POLLOUT);
+            continue;
         }
         return false;
     }

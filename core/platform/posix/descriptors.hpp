@@ -29,8 +29,8 @@ std::optional<std::size_t> readSome(int fd, unsigned char* buffer, std::size_t s
 
 // Every byte, through partial writes and EINTR; false when the output is gone,
 // or when it holds the write (a full pipe, a terminal nobody reads, blocking
-// or not) and a request to end comes: the run must end at once, not when the
-// reader wakes up.
+// or not) once a request to end has come: then the call waits for room 25 ms
+// at most in all, so the run ends at once, not when the reader wakes up.
 bool writeAll(int fd, std::string_view bytes) noexcept;
 
 std::optional<TerminalSize> terminalSizeOf(int fd) noexcept;

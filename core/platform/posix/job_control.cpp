@@ -60,6 +60,10 @@ std::atomic<unsigned> continues{0};
 std::atomic<bool> repaintIsOwed{false};
 // A stop to wait for the foreground did nothing: no shell watches the group.
 std::atomic<bool> stopDidNothing{false};
+// Handed over without its escapes (after SIGSTOP, which no handler sees): the
+// run's title and hidden cursor are still the terminal's, and its title stack
+// still holds the title saved when the terminal was taken.
+std::atomic<bool> escapesOwed{false};
 
 unsigned char keptInput[4096];
 std::atomic<std::size_t> keptLength{0};
@@ -120,7 +124,11 @@ void takeTerminalBack() noexcept {
     if (!ownsTerminal()) return;
     const bool wasHandedBack = handedBack.load();
     reapplyRawModes(wasHandedBack);
-    if (wasHandedBack) resumeEscapes.sendTo(outputTerminalFd.load());
+    if (wasHandedBack) {
+        // The owed escapes first, so the title is saved once, not twice.
+        if (escapesOwed.exchange(false)) restoreInPlaceEscapes.sendTo(outputTerminalFd.load());
+        resumeEscapes.sendTo(outputTerminalFd.load());
+    }
     handedBack = false;
 }
 
@@ -172,6 +180,7 @@ void onContinue(int) {
         // leaves both alone, as if it had handed them back, and stops again
         // as soon as it needs the terminal.
         handOverFoundModes();
+        escapesOwed = true;
         handedBack = true;
     }
     noteViewChange();
@@ -258,7 +267,7 @@ TerminalTurn TerminalTurnHeld::turn(bool ending) noexcept {
 
 void TerminalTurnHeld::repaintDone() noexcept { repaintIsOwed = false; }
 
-bool TerminalTurnHeld::terminalInRunModes() const noexcept { return !handedBack.load(); }
+bool TerminalTurnHeld::restoreEscapesOwed() const noexcept { return !handedBack.load() || escapesOwed.load(); }
 
 bool TerminalTurnHeld::endsWhereTheShellLeftIt() const noexcept { return handedBack.load() || repaintIsOwed.load(); }
 

@@ -67,9 +67,10 @@ public:
     TerminalTurn turn(bool ending) noexcept;
     // The whole screen went out: what the terminal shows is known again.
     void repaintDone() noexcept;
-    // The terminal is in the run's modes (raw, cursor hidden): the escapes
-    // that put it back may go, also when nothing may be drawn.
-    bool terminalInRunModes() const noexcept;
+    // The terminal still shows the run's cursor and title (raw mode too,
+    // unless it was handed over after SIGSTOP): the escapes that put them
+    // back are owed, also when nothing may be drawn.
+    bool restoreEscapesOwed() const noexcept;
     // The run ends with the terminal as the shell left it, cursor included.
     bool endsWhereTheShellLeftIt() const noexcept;
 

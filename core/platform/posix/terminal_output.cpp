@@ -88,8 +88,13 @@ void TerminalOutput::restore() {
     {
         const TerminalTurnHeld held;
         // The escapes go also when nothing may be drawn any more (an end after
-        // a continue, before the repaint): they move no cursor.
-        if (held.terminalInRunModes() && drewOnce_ && !gone_ && !writeAll(fd_, restoreTerminal)) gone_ = true;
+        // a continue, before the repaint, or after SIGSTOP and a continue in
+        // the background): they move no cursor. After a write that the end
+        // cut short they get their own short wait: a reader that drains the
+        // terminal soon after still finds its cursor shown, and their first
+        // Escape ends any sequence left half written.
+        if (held.restoreEscapesOwed() && drewOnce_ && (!gone_ || cutShort_) && !writeAll(fd_, restoreTerminal))
+            gone_ = true;
         setRestoreEscapes("", "");
         setResumeEscapes("");
     }
@@ -146,6 +151,7 @@ bool TerminalOutput::flush() {
                 drewOnce_ = true;
             } else {
                 gone_ = true;
+                cutShort_ = endRequest() != 0;
             }
         }
         pending_.clear();

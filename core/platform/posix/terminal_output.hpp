@@ -45,6 +45,7 @@ private:
     bool drewOnce_ = false;     // the terminal was taken: the escapes that put it back are owed
     bool closing_ = false;  // the run ends: the last writes
     bool gone_ = false;  // a write failed: nobody reads the terminal any more
+    bool cutShort_ = false;  // ... given up at a request to end, the terminal not read then
 };
 
 // What the closing note (written to standard error once the terminal is put
