@@ -394,6 +394,17 @@ TEST(WindowsInstaller, AnInstallIntoAnotherFolderUninstallsTheFirstCopy) {
     EXPECT_EQ(registryValue(environmentKey, "Path"), expandSz("C:\\outils"));
 }
 
+// A folder's name may hold what cmd treats specially, here "!" around a
+// variable's name: the quiet uninstall, a cmd line, still takes it all and
+// ends with 0.
+TEST(WindowsInstaller, TheQuietUninstallTakesAFolderWithAnExclamationMark) {
+    const std::string chosen = "C:\\Orbites!path!";
+    ASSERT_EQ(wine({setup, "/S", "/D=" + chosen}).exitCode, 0);
+    expectInstalledIn(unixPathOf(chosen));
+    EXPECT_EQ(quietUninstallAsAScript(), nothingLeft);
+    EXPECT_FALSE(fs::exists(unixPathOf(chosen)));
+}
+
 // While ELEMVEC's window is open the uninstall (and an install over it)
 // stops with code 2 and changes nothing; its system menu's Aide opens the installed readme. Once the
 // window is closed, the uninstall goes through.

@@ -17,8 +17,6 @@ namespace orb::win32 {
 class WindowView {
 public:
     window::ViewOrigin origin() const noexcept { return origin_; }
-    int width() const noexcept { return width_; }
-    int height() const noexcept { return height_; }
 
     bool followsCaret() const noexcept { return followCaret_; }
     void followCaret(bool follow) noexcept { followCaret_ = follow; }
