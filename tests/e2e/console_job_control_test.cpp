@@ -226,6 +226,13 @@ int lastRowStartingWith(const std::vector<std::string>& rows, const std::string&
     return -1;
 }
 
+// The probe's first line in the tests that look for a drawing that must not
+// happen. Typed as \e, drawn as é: the command line in the history never
+// holds it, however the terminal's width wraps that line, so the history
+// holds it only when the program drew.
+const std::string drawnMark = "text:\\e";
+bool showsTheDrawnMark(const std::string& history) { return history.find("\u00e9") != std::string::npos; }
+
 // The 0-based index of the last row that is not empty, -1 if none.
 int lastUsedRow(const std::vector<std::string>& rows) {
     for (int r = static_cast<int>(rows.size()) - 1; r >= 0; --r)
@@ -441,18 +448,20 @@ TEST_P(ConsoleJobControl, WithItsKeysFromAFileStartedInTheBackgroundItDrawsOnlyI
         } else {
             input.file = answers;
         }
-        const int pid = shell.startJob(probePath, {"text:N = ", "real", "close"}, true, input);
+        const int pid =
+            shell.startJob(probePath, {drawnMark, "nl", "text:N = ", "real", "close"}, true, input);
         ASSERT_GT(pid, 0);
         ASSERT_TRUE(JobControlShell::waitForJobState(pid, 'T')) << "state " << testing::processState(pid);
         shell.type("echo half");
         ASSERT_TRUE(shell.terminal().waitForScreenText("orb$ echo half"));
-        EXPECT_LT(lastRowStartingWith(rowsOf(shell.terminal().history()), "N ="), 0) << shell.terminal().history();
+        EXPECT_FALSE(showsTheDrawnMark(shell.terminal().history())) << shell.terminal().history();
         shell.terminal().pressKey("C-u");
         bringToForeground(shell);
         ASSERT_TRUE(JobControlShell::waitForJobState(pid, 0, 8000));
         EXPECT_EQ(shell.lastStatus(), 0);
-        EXPECT_EQ(shell.terminal().screenRow(1), "N = 4");
-        EXPECT_EQ(shell.terminal().screenRow(2), "= 4.0000000000E+00");
+        EXPECT_EQ(shell.terminal().screenRow(1), "\u00e9");
+        EXPECT_EQ(shell.terminal().screenRow(2), "N = 4");
+        EXPECT_EQ(shell.terminal().screenRow(3), "= 4.0000000000E+00");
         EXPECT_EQ(shell.terminalModes(), modes);
     }
 }
@@ -466,7 +475,8 @@ TEST_P(ConsoleJobControl, OrphanedInTheBackgroundItWritesNothingAndEndsWith255) 
     const std::string modes = shell.terminalModes();
     const std::string code = shell.path("orphan-code");
     ASSERT_TRUE(shell.run("( (sleep 0.5; " + testing::shellQuoted(probePath) +
-                          " 'text:N = ' real close < /dev/null; echo $? > " + code + ".part; mv " + code + ".part " +
+                          " " + testing::shellQuoted(drawnMark) + " real close < /dev/null; echo $? > " + code +
+                          ".part; mv " + code + ".part " +
                           code + ") & )"));
     std::string text;
     ASSERT_TRUE(waitUntil(5000, [&] {
@@ -474,7 +484,7 @@ TEST_P(ConsoleJobControl, OrphanedInTheBackgroundItWritesNothingAndEndsWith255) 
         return static_cast<bool>(std::getline(in, text));
     })) << shell.terminal().history();
     EXPECT_EQ(text, "255");
-    EXPECT_LT(lastRowStartingWith(rowsOf(shell.terminal().history()), "N ="), 0) << shell.terminal().history();
+    EXPECT_FALSE(showsTheDrawnMark(shell.terminal().history())) << shell.terminal().history();
     EXPECT_EQ(shell.terminalModes(), modes);
 }
 
