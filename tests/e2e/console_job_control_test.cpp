@@ -400,7 +400,9 @@ TEST_P(ConsoleJobControl, EndingAfterAStopBeforeARepaintMovesNothing) {
                 return lastUsedRow(screen) >= 0 && screen[lastUsedRow(screen)] == "orb$";
             })) << shell.terminal().screen();
             EXPECT_EQ(shell.terminal().cursor(), std::make_pair(lastUsedRow(screen) + 1, 6));
-            EXPECT_EQ(shell.lastStatus(), c.errorBox ? 106 : 255);
+            // The history shows where the shell saw the job end ("Terminated"
+            // from bash when a signal's default action ended it).
+            EXPECT_EQ(shell.lastStatus(), c.errorBox ? 106 : 255) << shell.terminal().history();
         }
         EXPECT_EQ(shell.terminalModes(), modes);
     }
