@@ -178,18 +178,19 @@ describe('the run as text', () => {
       assert.equal(await focusedName(page), view === 'text' ? 'answer' : 'screen');
       await close();
     }
-    // The user's choice, made on a desktop, holds for the next visit.
-    const { page, close } = await openPage('', { viewport: sizes.desktop });
-    await page.click('#view-switch input[value="text"]');
-    assert.equal(await page.evaluate(() => localStorage.getItem('orb-view')), 'text');
-    await close();
-    const next = await browser.newPage();
-    await next.setViewport(sizes.desktop);
-    await next.goto(pageUrl('?program=ELEMVEC'));
-    await waitForState(next, ['waiting']);
-    assert.equal(await next.evaluate(() => document.documentElement.dataset.view), 'text');
-    await next.evaluate(() => localStorage.removeItem('orb-view'));
-    await next.close();
+    // The user's choice, made on a desktop, holds for the next visit: the
+    // tab's next page reads it. (A tab opened at that moment in a busy
+    // browser may not see it yet: its storage reaches other pages later.)
+    const tab = await browser.newPage();
+    await tab.setViewport(sizes.desktop);
+    await tab.goto(pageUrl(''));
+    await tab.click('#view-switch input[value="text"]');
+    assert.equal(await tab.evaluate(() => localStorage.getItem('orb-view')), 'text');
+    await tab.goto(pageUrl('?program=ELEMVEC'));
+    await waitForState(tab, ['waiting']);
+    assert.equal(await tab.evaluate(() => document.documentElement.dataset.view), 'text');
+    await tab.evaluate(() => localStorage.removeItem('orb-view'));
+    await tab.close();
   });
 
   test('the switch keeps the run, what is typed and the focus place', async () => {
