@@ -476,10 +476,10 @@ TEST_P(ConsoleJobControl, OrphanedInTheBackgroundItWritesNothingAndEndsWith255) 
     ASSERT_TRUE(shell.ready());
     const std::string modes = shell.terminalModes();
     const std::string code = shell.path("orphan-code");
-    ASSERT_TRUE(shell.run("( (sleep 0.5; " + testing::shellQuoted(probePath) +
-                          " " + testing::shellQuoted(drawnMark) + " real close < /dev/null; echo $? > " + code +
-                          ".part; mv " + code + ".part " +
-                          code + ") & )"));
+    const std::string probe =
+        testing::shellQuoted(probePath) + " " + testing::shellQuoted(drawnMark) + " real close < /dev/null";
+    ASSERT_TRUE(shell.run("( (sleep 0.5; " + probe + "; echo $? > " + code + ".part; mv " + code + ".part " + code +
+                          ") & )"));
     std::string text;
     ASSERT_TRUE(waitUntil(5000, [&] {
         std::ifstream in(code);
